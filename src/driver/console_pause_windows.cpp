@@ -1,0 +1,13 @@
+#include <conio.h>
+
+#include <cstdio>
+
+#include "report_output.h"
+
+void wait_for_key() {
+    std::printf("\n---waiting for keypress---");
+    // _getch reads CONIN$ itself, so a redirected standard input neither
+    // feeds nor ends the pause; without a console it returns at once.
+    _getch();
+    std::printf("\r                          \r");
+}

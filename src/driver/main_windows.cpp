@@ -1,0 +1,66 @@
+// The run of both programs, from the hand-off to the pause.
+#include <share.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "../config/run_config.h"
+#include "report_output.h"
+#include "run_steps.h"
+#include "wow64_windows.h"
+
+namespace {
+
+// The 64-bit program lets others read the configuration meanwhile but not
+// change it, and keeps the report to itself until it is closed; the 32-bit
+// program shares both files fully.
+#ifdef _WIN64
+constexpr int config_sharing = _SH_DENYWR;
+constexpr int result_sharing = _SH_DENYRW;
+#else
+constexpr int config_sharing = _SH_DENYNO;
+constexpr int result_sharing = _SH_DENYNO;
+#endif
+
+void load_config(RunConfig* config) {
+    std::FILE* stream = _fsopen(CONFIG_FILE_NAME, "rt", config_sharing);
+    if (!stream) return;
+    read_config(config, stream);
+    std::fclose(stream);
+}
+
+}  // namespace
+
+int main() {
+    bool wow64 = false;
+    if (running_under_wow64()) {
+        if (hand_off_to_x64_program()) return 0;
+        wow64 = true;
+    }
+
+    RunConfig config;
+    load_config(&config);
+
+    std::FILE* result = _fsopen(RESULT_FILE_NAME, "wt", result_sharing);
+    if (!result) {
+        free_config(&config);
+        return 0;
+    }
+    std::FILE* sinks[2] = {result, stdout};
+    report_sinks.streams = sinks;
+    report_sinks.count = 2;
+
+    char time_text[100];
+    format_creation_time(std::time(nullptr), time_text);
+    print_header(wow64, time_text);
+
+    print_file_heading(config);
+    append_folder_marker(&config);
+    report_entries(config.files, nullptr);
+
+    std::fclose(result);
+    report_sinks.count = 0;  // nothing may reach the closed file
+    wait_for_key();
+    free_config(&config);
+    return 0;
+}

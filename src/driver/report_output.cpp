@@ -1,0 +1,19 @@
+#include "report_output.h"
+
+#include <cstdarg>
+#include <string>
+
+#include "report_format.h"
+
+ReportSinks report_sinks;
+
+void report_print(const char* format, ...) {
+    report_sinks.current = 0;
+    if (report_sinks.count <= 0) return;
+    std::va_list args;
+    va_start(args, format);
+    std::string text = format_report_text(format, args);
+    va_end(args);
+    for (; report_sinks.current < report_sinks.count; ++report_sinks.current)
+        std::fwrite(text.data(), 1, text.size(), report_sinks.streams[report_sinks.current]);
+}

@@ -1,0 +1,38 @@
+#include "run_steps.h"
+
+#include "report_output.h"
+
+void format_creation_time(std::time_t when, char (&text)[100]) {
+    text[0] = '\0';
+    const std::tm* local = std::localtime(&when);
+    if (!local || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local) == 0) text[0] = '\0';
+}
+
+void print_header(bool wow64, const char* time_text) {
+    report_print("VO Deze v%s\n\n", TOOL_VERSION);
+    if (wow64) report_print("Running in Wow64\n\n");
+    report_print("Created  : %s\n\n", time_text);
+}
+
+void print_file_heading(const RunConfig& config) {
+    if (config.files.count > 0) report_print("File info\n\n");
+}
+
+void append_folder_marker(RunConfig* config) {
+    if (config->folder_paths.count > 0)
+        string_list_insert(&config->files, config->files.count, FOLDER_SECTION_MARKER);
+}
+
+void report_entries(const StringList& files, EntryReporter report_entry) {
+    for (std::int32_t i = 0; i < files.count; ++i) {
+        ScopedString<WideChar> name;
+        wide_string_assign_text(name.get(), text_of(files.items[i]));
+        if (wide_string_compare_text(name.get(), FOLDER_SECTION_MARKER) == 0) {
+            if (i > 0) report_print("\n");
+            report_print("Folder info\n\n");
+        } else if (report_entry) {
+            report_entry(name.get());
+        }
+    }
+    if (files.count > 0) report_print("\n");
+}

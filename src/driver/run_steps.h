@@ -1,0 +1,36 @@
+#pragma once
+
+#include <ctime>
+
+#include "../config/run_config.h"
+
+// Marks the place in the file list where the folder part begins; it becomes
+// the "Folder info" heading when the list is reported.
+inline constexpr const char* FOLDER_SECTION_MARKER = "!!$$ZEBZEBZEBZEB$$!!";
+inline constexpr const char* TOOL_VERSION = "1.0.3.1";
+inline constexpr const char* CONFIG_FILE_NAME = "wzinfo.ini";
+inline constexpr const char* RESULT_FILE_NAME = "wzresult.txt";
+inline constexpr const char* X64_PROGRAM_NAME = "wzinfo_x64.bin";
+inline constexpr const char* INVALID_PATH_TEXT = "VO Deze is executed from invalid path";
+
+// The local time of the run as "%Y-%m-%d %H:%M".
+void format_creation_time(std::time_t when, char (&text)[100]);
+
+// The tool line, the WoW64 line when the 32-bit program does the run itself,
+// and the creation time.
+void print_header(bool wow64, const char* time_text);
+
+// "File info" when [files] entries were configured; asked before the marker
+// and the scan hits join the list.
+void print_file_heading(const RunConfig& config);
+
+// Appends the marker once when [folders] entries exist.
+void append_folder_marker(RunConfig* config);
+
+// Writes the line of one ordinary file-list entry; it may change the text.
+using EntryReporter = void (*)(WideString* name);
+
+// One line per file-list entry: the marker becomes the "Folder info" heading,
+// every other entry goes to report_entry (no line while it is null). A closing
+// empty line follows a non-empty list.
+void report_entries(const StringList& files, EntryReporter report_entry);

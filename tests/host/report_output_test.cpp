@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <string>
+
+#include "config/wide_char.h"
+#include "driver/report_format.h"
+#include "report_test_support.h"
+
+namespace {
+
+std::string format(const char* f, ...) {
+    std::va_list args;
+    va_start(args, f);
+    std::string s = format_report_text(f, args);
+    va_end(args);
+    return s;
+}
+
+TEST(ReportPrint, WithoutSinksWritesNothing) {
+    report_sinks = ReportSinks{};
+    report_print("VO Deze v%s\n\n", "1.0.3.1");  // must not touch any stream
+    EXPECT_EQ(report_sinks.current, 0);
+}
+
+TEST(ReportPrint, WritesTheSameTextToEverySinkInOrder) {
+    CapturedReport report;
+    report_print("%08X : %08x [%s]\n", 0x8000000Au, 0xABCu, "GenuineIntel");
+    report_print(" [%c]", "RTD"[2]);
+    EXPECT_EQ(report.text(0), "8000000A : 00000abc [GenuineIntel]\n [D]");
+    EXPECT_EQ(report.text(1), report.text(0));
+    EXPECT_EQ(report_sinks.current, 2);
+}
+
+TEST(ReportFormat, NarrowConversionsBehaveAsPrintf) {
+    EXPECT_EQ(format("%i|%d|%5i|%-5i|", -7, 42, 3, 4), "-7|42|    3|4    |");
+    EXPECT_EQ(format("%08X|%08x|%u", 0xdeadbeefu, 0x1Fu, 4000000000u), "DEADBEEF|0000001f|4000000000");
+    EXPECT_EQ(format("%s|%10s|%-4s|%.2s", "a", "right", "l", "cut"), "a|     right|l   |cu");
+    EXPECT_EQ(format("%c%c 100%%", 'o', 'k'), "ok 100%");
+    EXPECT_EQ(format("%llu|%lld", 18446744073709551615ull, -1ll), "18446744073709551615|-1");
+    EXPECT_EQ(format("%*d|%-*d|", 4, 1, 3, 2), "   1|2  |");
+    EXPECT_EQ(format("no conversions"), "no conversions");
+    EXPECT_EQ(format("dangling %"), "dangling %");
+    EXPECT_EQ(format("%s", static_cast<const char*>(nullptr)), "(null)");
+}
+
+TEST(ReportFormat, WideTextIsPaddedAndCutByCharacters) {
+    const WideChar* name = WIDE_TEXT("kernel32.dll");
+    EXPECT_EQ(format("%-35ls\t", name), "kernel32.dll" + std::string(23, ' ') + "\t");
+    EXPECT_EQ(format("%20ls|", name), std::string(8, ' ') + "kernel32.dll|");
+    EXPECT_EQ(format("%.6ls|", name), "kernel|");
+    std::u16string long_name(40, u'x');
+    EXPECT_EQ(format("%-35ls\t", long_name.c_str()), std::string(40, 'x') + "\t");
+    EXPECT_EQ(format("%ls", static_cast<const WideChar*>(nullptr)), "(null)");
+}
+
+TEST(ReportFormat, UnshowableCharactersBecomeQuestionMarksAndTheLineGoesOn) {
+    // The fourth character lies outside the host's Latin-1 stand-in; a
+    // surrogate pair is one character and one "?".
+    const char16_t text[] = u"abc\u0416d\U0001F600e";
+    std::string line = format("%-35ls\t%s\n", text, "rest");
+    EXPECT_EQ(line, "abc?d?e" + std::string(28, ' ') + "\trest\n");
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/run_steps.h"
+#include "report_test_support.h"
+
+namespace {
+
+struct ConfigFixture : ::testing::Test {
+    RunConfig config;
+    ~ConfigFixture() override { free_config(&config); }
+    void add(StringList* list, const char* text) { string_list_insert(list, list->count, text); }
+};
+
+TEST(RunSteps, HeaderWithAndWithoutTheWow64Line) {
+    {
+        CapturedReport report;
+        print_header(false, "2026-12-12 14:55");
+        EXPECT_EQ(report.both(), "VO Deze v1.0.3.1\n\nCreated  : 2026-12-12 14:55\n\n");
+    }
+    {
+        CapturedReport report;
+        print_header(true, "2026-12-12 14:55");
+        EXPECT_EQ(report.both(), "VO Deze v1.0.3.1\n\nRunning in Wow64\n\nCreated  : 2026-12-12 14:55\n\n");
+    }
+}
+
+TEST(RunSteps, CreationTimeIsLocalTimeToTheMinute) {
+    char text[100];
+    format_creation_time(0, text);
+    ASSERT_EQ(std::string(text).size(), 16u);
+    EXPECT_EQ(text[4], '-');
+    EXPECT_EQ(text[10], ' ');
+    EXPECT_EQ(text[13], ':');
+}
+
+std::vector<std::string> reported;
+void record_entry(WideString* name) {
+    std::string narrow;
+    for (const WideChar* p = text_of(name); *p; ++p) narrow += static_cast<char>(*p);
+    reported.push_back(narrow);
+    report_print("<%s>\n", narrow.c_str());
+}
+
+struct BodyCase {
+    std::vector<const char*> files;
+    std::vector<const char*> folders;
+    std::vector<const char*> hits;
+    const char* body;
+};
+
+TEST_F(ConfigFixture, BodyFramesFollowTheConfiguration) {
+    const BodyCase cases[] = {
+        {{}, {}, {}, ""},
+        {{"a.dll"}, {}, {}, "File info\n\n<a.dll>\n\n"},
+        {{}, {"C:\\App"}, {}, "Folder info\n\n\n"},
+        {{}, {"C:\\App"}, {"C:\\App\\x.dll"}, "Folder info\n\n<C:\\App\\x.dll>\n\n"},
+        {{"a.dll", "b.dll"}, {"C:\\App", "C:\\Other"}, {"h1", "h2"},
+         "File info\n\n<a.dll>\n<b.dll>\n\nFolder info\n\n<h1>\n<h2>\n\n"},
+        // A [files] entry equal to the marker is taken as the marker.
+        {{"!!$$ZEBZEBZEBZEB$$!!", "a.dll"}, {}, {}, "File info\n\nFolder info\n\n<a.dll>\n\n"},
+        {{"a.dll", "!!$$ZEBZEBZEBZEB$$!!"}, {}, {}, "File info\n\n<a.dll>\n\nFolder info\n\n\n"},
+        {{"!!$$zebzebzebzeb$$!!"}, {}, {}, "File info\n\n<!!$$zebzebzebzeb$$!!>\n\n"},
+    };
+    for (const auto& c : cases) {
+        RunConfig fresh;
+        free_config(&config);
+        config = fresh;
+        for (const char* f : c.files) add(&config.files, f);
+        for (const char* f : c.folders) {
+            add(&config.folder_paths, f);
+            add(&config.folder_masks, "*.*");
+        }
+        CapturedReport report;
+        print_file_heading(config);
+        append_folder_marker(&config);
+        for (const char* h : c.hits) add(&config.files, h);
+        report_entries(config.files, record_entry);
+        EXPECT_EQ(report.both(), c.body);
+    }
+}
+
+TEST_F(ConfigFixture, EntriesWithoutAReporterGetNoLine) {
+    add(&config.files, "a.dll");
+    add(&config.folder_paths, "C:\\App");
+    CapturedReport report;
+    print_file_heading(config);
+    append_folder_marker(&config);
+    report_entries(config.files, nullptr);
+    EXPECT_EQ(report.both(), "File info\n\n\nFolder info\n\n\n");
+    EXPECT_EQ(config.files.count, 2);
+}
+
+}  // namespace
