@@ -1,0 +1,122 @@
+#include "wine_run.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+const char* const PAUSE_TEXT = "\r\n---waiting for keypress---\r                          \r";
+
+namespace {
+
+// The test build's own prefix and programs, unless the environment names others.
+std::string setting(const char* name, const char* built_in) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : built_in;
+}
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+}  // namespace
+
+const char* program_file(Program program) { return program == Program::x86 ? "wzinfo.exe" : "wzinfo_x64.bin"; }
+
+Scenario with_config(std::string config) {
+    Scenario s;
+    s.has_config = true;
+    s.config = std::move(config);
+    return s;
+}
+
+RunFolder::RunFolder(const Scenario& scenario) {
+    fs::path base = fs::temp_directory_path() / "wzinfo-e2e-XXXXXX";
+    std::string pattern = base.string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    fs::path dist = setting("WZINFO_DIST", WZINFO_DIST_DIR);
+    for (Program p : scenario.programs) fs::copy_file(dist / program_file(p), fs::path(path_) / program_file(p));
+    if (scenario.has_config) write_bytes(fs::path(path_) / "wzinfo.ini", scenario.config);
+    for (const auto& [name, bytes] : scenario.files) {
+        if (!name.empty() && name.back() == '/')
+            fs::create_directories(fs::path(path_) / name);
+        else
+            write_bytes(fs::path(path_) / name, bytes);
+    }
+}
+
+RunFolder::~RunFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+ToolRun RunFolder::run(Program program, const std::vector<std::string>& extra_env) const {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+    std::string log = path_ + ".wine.log";
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        if (chdir(path_.c_str()) != 0) _exit(127);
+        int null_in = open("/dev/null", O_RDONLY);
+        int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(null_in, 0);
+        dup2(pipe_fds[1], 1);
+        dup2(err, 2);
+        close(pipe_fds[0]);
+        close(pipe_fds[1]);
+        setenv("WINEDEBUG", "-all", 1);
+        setenv("WINEPREFIX", setting("WINEPREFIX", WZINFO_WINEPREFIX).c_str(), 1);
+        for (const auto& assignment : extra_env) putenv(const_cast<char*>(assignment.c_str()));
+        execlp("wine", "wine", program_file(program), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipe_fds[1]);
+    ToolRun result;
+    char buffer[65536];
+    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        result.console.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipe_fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    fs::path report = fs::path(path_) / "wzresult.txt";
+    result.report_exists = fs::is_regular_file(report);
+    if (result.report_exists) result.report = read_bytes(report);
+    std::error_code ignored;
+    fs::remove(log, ignored);
+    return result;
+}
+
+ToolRun run_tool(Program program, const Scenario& scenario) {
+    RunFolder folder(scenario);
+    return folder.run(program);
+}
+
+std::string mask_time(const std::string& text) {
+    static const std::regex created("Created  : \\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}");
+    return std::regex_replace(text, created, "Created  : <time>");
+}

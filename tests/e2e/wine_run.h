@@ -1,0 +1,57 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Runs the real programs under Wine in a fresh folder and hands back what a
+// user would see: the report file's bytes, the console's bytes, the exit code.
+
+enum class Program { x86, x64 };
+
+const char* program_file(Program program);  // "wzinfo.exe" or "wzinfo_x64.bin"
+
+struct Scenario {
+    // The text of wzinfo.ini; no file at all when absent.
+    bool has_config = false;
+    std::string config;
+    // Further files beside the programs: relative path -> bytes. A path that
+    // ends in "/" is made as a folder.
+    std::map<std::string, std::string> files;
+    // Programs copied into the folder (both by default, as a user gets them).
+    std::vector<Program> programs = {Program::x86, Program::x64};
+};
+
+Scenario with_config(std::string config);
+
+struct ToolRun {
+    bool report_exists = false;
+    std::string report;        // wzresult.txt as bytes
+    std::string console;       // standard output as bytes
+    int exit_code = -1;
+};
+
+// A fresh folder for one scenario; removed when the object goes.
+class RunFolder {
+public:
+    explicit RunFolder(const Scenario& scenario);
+    ~RunFolder();
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    const std::string& path() const { return path_; }
+    // Starts the program there, waits for it and for any program it hands
+    // the run to (the console pipe ends only when both have ended).
+    ToolRun run(Program program, const std::vector<std::string>& extra_env = {}) const;
+
+private:
+    std::string path_;
+};
+
+// Sets up a scenario, runs one program in it and reads the results.
+ToolRun run_tool(Program program, const Scenario& scenario);
+
+// The report with the minute of the "Created" line replaced by a fixed text.
+std::string mask_time(const std::string& text);
+
+// What the console shows after the report: the prompt, then its erasure.
+extern const char* const PAUSE_TEXT;
