@@ -5,6 +5,9 @@
 #include <ctime>
 
 #include "../config/run_config.h"
+#include "../sysinfo/cpuid_dump.h"
+#include "../sysinfo/processor_windows.h"
+#include "../sysinfo/system_summary.h"
 #include "report_output.h"
 #include "run_steps.h"
 #include "wow64_windows.h"
@@ -53,6 +56,14 @@ int main() {
     char time_text[100];
     format_creation_time(std::time(nullptr), time_text);
     print_header(wow64, time_text);
+
+    // Gathered in every run: the device section needs the major version.
+    SystemSummary summary;
+    get_system_summary(&summary);
+    if (config.testprocessor) {
+        print_windows_info(summary);
+        report_cpuid_section(real_processor_port());
+    }
 
     print_file_heading(config);
     append_folder_marker(&config);
