@@ -8,6 +8,8 @@
 #include "../sysinfo/cpuid_dump.h"
 #include "../sysinfo/processor_windows.h"
 #include "../sysinfo/system_summary.h"
+#include "../files/file_info.h"
+#include "file_collection.h"
 #include "report_output.h"
 #include "run_steps.h"
 #include "wow64_windows.h"
@@ -67,7 +69,11 @@ int main() {
 
     print_file_heading(config);
     append_folder_marker(&config);
-    report_entries(config.files, nullptr);
+    bool invalid_path = collect_folder_hits(&config);
+    if (invalid_path)
+        report_invalid_path();
+    else
+        report_entries(config.files, report_file_entry);
 
     std::fclose(result);
     report_sinks.count = 0;  // nothing may reach the closed file

@@ -1,0 +1,71 @@
+#include "file_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "../driver/report_output.h"
+
+namespace {
+
+WideText widen_ascii(const char* text) {
+    WideText out;
+    for (; *text; ++text) out += static_cast<WideChar>(static_cast<unsigned char>(*text));
+    return out;
+}
+
+WideText four_parts(unsigned a, unsigned b, unsigned c, unsigned d) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", a, b, c, d);
+    return widen_ascii(text);
+}
+
+const WideChar UNKNOWN[] = {'u', 'n', 'k', 'n', 'o', 'w', 'n', 0};
+
+const WideChar* or_unknown(const WideChar* text) { return text ? text : UNKNOWN; }
+
+}  // namespace
+
+WideText dotted_version(std::uint32_t ms, std::uint32_t ls) {
+    return four_parts(ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF);
+}
+
+WideText packed_version_text(std::uint32_t packed) {
+    return four_parts(packed >> 24, (packed >> 16) & 0xFF, (packed >> 8) & 0xFF, packed & 0xFF);
+}
+
+std::uint64_t packed_version_number(std::uint32_t packed) {
+    return (static_cast<std::uint64_t>(packed >> 24) << 48) | (static_cast<std::uint64_t>((packed >> 16) & 0xFF) << 32) |
+           (static_cast<std::uint64_t>((packed >> 8) & 0xFF) << 16) | (packed & 0xFF);
+}
+
+bool wide_contains(const WideChar* text, const char* needle) {
+    if (!text) return false;
+    WideText haystack(text);
+    return haystack.find(widen_ascii(needle)) != WideText::npos;
+}
+
+int build_kind(const ModuleLineFields& f) {
+    int kind = 0;
+    if (wide_contains(f.legal_copyright, "TEST VERSION")) kind = 1;
+    if (f.prerelease) kind = 1;
+    if (wide_contains(f.file_description, "Debug version")) kind = 2;
+    if (f.debug) kind = 2;
+    return kind;
+}
+
+void print_module_fields(const ModuleLineFields& f) {
+    report_print("%ls", or_unknown(f.file_version));
+    report_print(" : %ls", or_unknown(f.file_version_string));
+    report_print(" : %ls", or_unknown(f.module_info_version));
+    report_print(" [%c]", "RTD"[build_kind(f)]);
+    if (f.special_build) report_print(" (%ls)", or_unknown(f.special_build_text));
+    report_print("\n");
+}
+
+bool lower_extension_is_oca(WideChar* name, std::size_t length) {
+    if (length <= 4) return false;
+    WideChar* tail = name + length - 4;
+    for (int i = 0; i < 4; ++i)
+        if (tail[i] >= 'A' && tail[i] <= 'Z') tail[i] = static_cast<WideChar>(tail[i] - 'A' + 'a');
+    return tail[0] == '.' && tail[1] == 'o' && tail[2] == 'c' && tail[3] == 'a';
+}

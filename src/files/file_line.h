@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "../config/wide_char.h"
+
+using WideText = std::basic_string<WideChar>;
+
+// "%i.%i.%i.%i" of the four 16-bit parts of a file or product version.
+WideText dotted_version(std::uint32_t most_significant, std::uint32_t least_significant);
+// "%i.%i.%i.%i" of the four bytes of a module-info packed version, and its
+// number with 16 bits a part.
+WideText packed_version_text(std::uint32_t packed);
+std::uint64_t packed_version_number(std::uint32_t packed);
+
+// Whether wide text contains needle (case-sensitive); a null text contains nothing.
+bool wide_contains(const WideChar* text, const char* needle);
+
+// What one report line shows after the name, for a module. A null text is
+// printed as "unknown".
+struct ModuleLineFields {
+    const WideChar* file_version = nullptr;
+    const WideChar* file_version_string = nullptr;
+    const WideChar* module_info_version = nullptr;
+    const WideChar* legal_copyright = nullptr;
+    const WideChar* file_description = nullptr;
+    bool prerelease = false;
+    bool debug = false;
+    bool special_build = false;
+    const WideChar* special_build_text = nullptr;
+};
+
+// R (0), T (1) or D (2): any debug sign wins over any test sign.
+int build_kind(const ModuleLineFields& fields);
+
+// Prints the versions, the build letter, the special-build part and the
+// line end.
+void print_module_fields(const ModuleLineFields& fields);
+
+// True when the name ends in ".oca" in any case (a control library that is
+// reported as no module). Lower-cases the last four characters in place
+// (A to Z only), as the following queries then see them.
+bool lower_extension_is_oca(WideChar* name, std::size_t length);

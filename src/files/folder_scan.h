@@ -1,0 +1,14 @@
+#pragma once
+
+// Whether path names an existing directory, as _stat sees it. errno: 2 when
+// _stat fails, 20 when it is no directory, 13 for a read-only directory
+// (still true), 0 for any other directory.
+bool is_directory(const char* path);
+
+// Lists every file under folder whose bare name matches mask, depth first in
+// the platform's directory order, subfolder hits spliced in where the
+// subfolder stands. depth: folder levels below folder that may be entered (0
+// none, negative no limit). Returns the number of hits with *out a malloc'ed
+// array of malloc'ed full paths (null for 0 hits), or -1 with errno 22 (out
+// null), 20 (folder is no directory) or 12 (no memory), *out then null.
+int scan_folder(const char* folder, const char* mask, char*** out, int depth);

@@ -1,0 +1,147 @@
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "folder_scan.h"
+#include "wildcard_match.h"
+
+namespace {
+
+// Entry paths longer than this are never entered as folders: the A
+// functions cannot list below them, and the bound keeps a loop of links or
+// junctions from recursing without end.
+constexpr std::size_t MAX_ENTERED_PATH = 255;
+
+// The hits of one level: a realloc'ed array growing by 32 slots.
+struct Hits {
+    char** items = nullptr;
+    int count = 0;
+    int capacity = 0;
+
+    void release() {
+        for (int i = 0; i < count; ++i) std::free(items[i]);
+        std::free(items);
+        *this = Hits{};
+    }
+    bool reserve(int needed) {
+        if (needed <= capacity) return true;
+        void* p = std::realloc(items, static_cast<std::size_t>(needed) * sizeof(char*));
+        if (!p) return false;
+        items = static_cast<char**>(p);
+        capacity = needed;
+        return true;
+    }
+    bool add_copy(const std::string& path) {
+        if (count == capacity && !reserve(count + 32)) return false;
+        char* copy = static_cast<char*>(std::malloc(path.size() + 1));
+        if (!copy) return false;
+        std::memcpy(copy, path.c_str(), path.size() + 1);
+        items[count++] = copy;
+        return true;
+    }
+    // Takes over a subfolder's hits: the whole array while this level has
+    // none, else its pointers.
+    bool splice(Hits& sub) {
+        if (sub.count == 0) {
+            sub.release();
+            return true;
+        }
+        if (capacity == 0) {
+            std::free(items);
+            *this = sub;
+            sub = Hits{};
+            return true;
+        }
+        if (count + sub.count > capacity && !reserve(count + sub.count + 32)) return false;
+        std::memcpy(items + count, sub.items, static_cast<std::size_t>(sub.count) * sizeof(char*));
+        count += sub.count;
+        std::free(sub.items);
+        sub = Hits{};
+        return true;
+    }
+};
+
+std::string entry_path(const std::string& folder, const char* name) {
+    if (!folder.empty() && folder.back() == '\\') return folder + name;
+    return folder + "\\" + name;
+}
+
+// 0 on success, -1 with errno set.
+int scan_level(const std::string& folder, const char* mask, int depth, Hits* hits) {
+    std::string pattern = folder + "\\*.*";
+    _finddata_t entry;
+    intptr_t listing = _findfirst(pattern.c_str(), &entry);
+    // A folder that cannot be listed (no right to, or gone since its parent
+    // was listed) adds nothing; the scan goes on.
+    if (listing == -1) return 0;
+    int result = 0;
+    do {
+        if (std::strcmp(entry.name, ".") == 0 || std::strcmp(entry.name, "..") == 0) continue;
+        std::string path = entry_path(folder, entry.name);
+        if (path.size() <= MAX_ENTERED_PATH && is_directory(path.c_str())) {
+            if (depth == 0) continue;  // a folder is never matched against the mask
+            Hits sub;
+            if (scan_level(path, mask, depth - 1, &sub) != 0) {
+                result = -1;
+                break;
+            }
+            if (!hits->splice(sub)) {
+                sub.release();
+                errno = ENOMEM;
+                result = -1;
+                break;
+            }
+        } else if (wildcard_match(entry.name, mask)) {
+            if (!hits->add_copy(path)) {
+                errno = ENOMEM;
+                result = -1;
+                break;
+            }
+        }
+    } while (_findnext(listing, &entry) == 0);
+    _findclose(listing);
+    return result;
+}
+
+}  // namespace
+
+bool is_directory(const char* path) {
+    struct _stat info;
+    if (_stat(path, &info) != 0) {
+        errno = ENOENT;
+        return false;
+    }
+    if ((info.st_mode & _S_IFDIR) == 0) {
+        errno = ENOTDIR;
+        return false;
+    }
+    errno = (info.st_mode & _S_IWRITE) ? 0 : EACCES;
+    return true;
+}
+
+int scan_folder(const char* folder, const char* mask, char*** out, int depth) {
+    if (!out) {
+        errno = EINVAL;
+        return -1;
+    }
+    *out = nullptr;
+    if (!folder || !is_directory(folder)) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    Hits hits;
+    if (scan_level(folder, mask ? mask : "", depth, &hits) != 0) {
+        hits.release();
+        return -1;
+    }
+    if (hits.count == 0) {
+        hits.release();
+        return 0;
+    }
+    *out = hits.items;
+    return hits.count;
+}

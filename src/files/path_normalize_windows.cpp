@@ -1,0 +1,34 @@
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "path_normalize.h"
+
+bool normalize_path(const char* src, char** out) {
+    if (!out) return false;
+    *out = nullptr;
+    const char* text = src ? src : "";
+    DWORD needed = ExpandEnvironmentStringsA(text, nullptr, 0);
+    std::size_t room = static_cast<std::size_t>(needed) + 1;
+    char* expanded = static_cast<char*>(std::malloc(room));
+    if (!expanded) return false;
+    DWORD written = ExpandEnvironmentStringsA(text, expanded, static_cast<DWORD>(room));
+    if (written == 0 || written > room) {
+        // The environment changed between the two calls, or expansion failed:
+        // the text as written is the sound fallback.
+        std::free(expanded);
+        expanded = static_cast<char*>(std::malloc(std::strlen(text) + 1));
+        if (!expanded) return false;
+        std::strcpy(expanded, text);
+    }
+    std::string normalized = normalize_separators_and_dots(expanded);
+    void* shrunk = std::realloc(expanded, normalized.size() + 1);
+    if (!shrunk) {
+        std::free(expanded);
+        return false;
+    }
+    *out = static_cast<char*>(shrunk);
+    std::memcpy(*out, normalized.c_str(), normalized.size() + 1);
+    return true;
+}
