@@ -12,6 +12,7 @@ namespace {
 
 const std::string HEADER = "VO Deze v1.0.3.1\r\n\r\n";
 const std::string CREATED = "Created  : <time>\r\n\r\n";
+const std::string A_DLL_LINE = "a.dll" + std::string(30, ' ') + "\tNot found\r\n";
 
 class BothPrograms : public ::testing::TestWithParam<Program> {};
 
@@ -39,9 +40,9 @@ TEST_P(BothPrograms, WithoutConfigurationTheReportIsTheHeaderAlone) {
 TEST_P(BothPrograms, FrameOfFilesAndFolders) {
     struct Case {
         const char* config;
-        const char* body;
+        std::string body;
     } cases[] = {
-        {"[files]\r\na.dll\r\n[folders]\r\nC:\\nowhere=*.dll\r\n", "File info\r\n\r\n\r\nFolder info\r\n\r\n\r\n"},
+        {"[files]\r\na.dll\r\n[folders]\r\nC:\\nowhere=*.dll\r\n", "File info\r\n\r\n" + A_DLL_LINE + "\r\nFolder info\r\n\r\n\r\n"},
         {"[folders]\r\nC:\\nowhere\r\nC:\\elsewhere\r\n", "Folder info\r\n\r\n\r\n"},
         {"[files]\r\n!!$$ZEBZEBZEBZEB$$!!\r\n", "File info\r\n\r\nFolder info\r\n\r\n\r\n"},
         {"[general]\r\ntestprocessor=0\r\n[devices]\r\nPCI\\VEN_,P\r\n", ""},
@@ -95,7 +96,7 @@ TEST(Handoff, ThirtyTwoBitProgramHandsTheRunToTheSixtyFourBitOne) {
     Scenario s = with_config("[files]\r\na.dll\r\n");
     ToolRun run = run_tool(Program::x86, s);
     EXPECT_EQ(run.exit_code, 0);
-    std::string expected = HEADER + CREATED + "File info\r\n\r\n\r\n";
+    std::string expected = HEADER + CREATED + "File info\r\n\r\n" + A_DLL_LINE + "\r\n";
     EXPECT_EQ(mask_time(run.report), expected);
     // One report and one pause on the console: the 32-bit program wrote nothing.
     EXPECT_EQ(mask_time(run.console), expected + PAUSE_TEXT);
