@@ -47,6 +47,30 @@ Scenario with_config(std::string config) {
     return s;
 }
 
+std::string windows_path_of(const std::string& host_path) {
+    std::string path = "Z:" + host_path;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+std::string entry_line(const std::string& name, const std::string& rest) {
+    std::string field = name;
+    if (field.size() < 35) field.append(35 - field.size(), ' ');
+    return field + "\t" + rest + "\r\n";
+}
+
+namespace {
+
+std::string with_folder(std::string text, const std::string& folder) {
+    for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, folder);
+    return text;
+}
+
+}  // namespace
+
+std::string RunFolder::windows_path() const { return windows_path_of(path_); }
+
 RunFolder::RunFolder(const Scenario& scenario) {
     fs::path base = fs::temp_directory_path() / "wzinfo-e2e-XXXXXX";
     std::string pattern = base.string();
@@ -54,7 +78,12 @@ RunFolder::RunFolder(const Scenario& scenario) {
     path_ = pattern;
     fs::path dist = setting("WZINFO_DIST", WZINFO_DIST_DIR);
     for (Program p : scenario.programs) fs::copy_file(dist / program_file(p), fs::path(path_) / program_file(p));
-    if (scenario.has_config) write_bytes(fs::path(path_) / "wzinfo.ini", scenario.config);
+    if (scenario.has_config) write_bytes(fs::path(path_) / "wzinfo.ini", with_folder(scenario.config, windows_path()));
+    if (scenario.fixtures) {
+        fs::path builds = fs::path(WZINFO_DIST_DIR).parent_path();
+        fs::copy(builds / "win32" / "fixtures", fs::path(path_) / "x86");
+        fs::copy(builds / "win64" / "fixtures", fs::path(path_) / "x64");
+    }
     for (const auto& [name, bytes] : scenario.files) {
         if (!name.empty() && name.back() == '/')
             fs::create_directories(fs::path(path_) / name);
@@ -68,7 +97,26 @@ RunFolder::~RunFolder() {
     fs::remove_all(path_, ignored);
 }
 
+namespace {
+
+// A wineserver that outlives each program keeps the runs from racing with a
+// server that is shutting down. Under CTest one already runs for the whole
+// test run; run by hand, this one ends half a minute after the last test.
+void keep_wineserver_running() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    std::string command = "WINEPREFIX='" + setting("WINEPREFIX", WZINFO_WINEPREFIX) +
+                          "' wineserver -p30 </dev/null >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        // One is running already.
+    }
+}
+
+}  // namespace
+
 ToolRun RunFolder::run(Program program, const std::vector<std::string>& extra_env) const {
+    keep_wineserver_running();
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
     std::string log = path_ + ".wine.log";

@@ -20,7 +20,12 @@ struct Scenario {
     std::map<std::string, std::string> files;
     // Programs copied into the folder (both by default, as a user gets them).
     std::vector<Program> programs = {Program::x86, Program::x64};
+    // Copies the fixture modules of both builds into x86\ and x64\.
+    bool fixtures = false;
 };
+
+// In a scenario's config and file names, "{dir}" stands for the run
+// folder's Windows path (Z:\tmp\...).
 
 Scenario with_config(std::string config);
 
@@ -39,6 +44,8 @@ public:
     RunFolder(const RunFolder&) = delete;
     RunFolder& operator=(const RunFolder&) = delete;
     const std::string& path() const { return path_; }
+    // The folder as Wine's programs see it: Z:\tmp\...
+    std::string windows_path() const;
     // Starts the program there, waits for it and for any program it hands
     // the run to (the console pipe ends only when both have ended).
     ToolRun run(Program program, const std::vector<std::string>& extra_env = {}) const;
@@ -49,6 +56,13 @@ private:
 
 // Sets up a scenario, runs one program in it and reads the results.
 ToolRun run_tool(Program program, const Scenario& scenario);
+
+// The Windows path of a host path under Wine's drive Z:.
+std::string windows_path_of(const std::string& host_path);
+
+// One report line of a file entry: the name in its 35-character field, a
+// tab, the rest, CR LF.
+std::string entry_line(const std::string& name, const std::string& rest);
 
 // The report with the minute of the "Created" line replaced by a fixed text.
 std::string mask_time(const std::string& text);
