@@ -115,7 +115,7 @@ void keep_wineserver_running() {
 
 }  // namespace
 
-ToolRun RunFolder::run(Program program, const std::vector<std::string>& extra_env) const {
+RunFolder::Started RunFolder::start(Program program, const std::vector<std::string>& extra_env) const {
     keep_wineserver_running();
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
@@ -138,25 +138,33 @@ ToolRun RunFolder::run(Program program, const std::vector<std::string>& extra_en
         _exit(127);
     }
     close(pipe_fds[1]);
+    return Started{pid, pipe_fds[0]};
+}
+
+ToolRun RunFolder::finish(Started started) const {
     ToolRun result;
     char buffer[65536];
-    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) != 0;) {
+    for (ssize_t n; (n = read(started.console_fd, buffer, sizeof buffer)) != 0;) {
         if (n < 0) {
             if (errno == EINTR) continue;
             break;
         }
         result.console.append(buffer, static_cast<std::size_t>(n));
     }
-    close(pipe_fds[0]);
+    close(started.console_fd);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(started.pid, &status, 0);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     fs::path report = fs::path(path_) / "wzresult.txt";
     result.report_exists = fs::is_regular_file(report);
     if (result.report_exists) result.report = read_bytes(report);
     std::error_code ignored;
-    fs::remove(log, ignored);
+    fs::remove(path_ + ".wine.log", ignored);
     return result;
+}
+
+ToolRun RunFolder::run(Program program, const std::vector<std::string>& extra_env) const {
+    return finish(start(program, extra_env));
 }
 
 ToolRun run_tool(Program program, const Scenario& scenario) {

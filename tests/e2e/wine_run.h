@@ -50,6 +50,14 @@ public:
     // the run to (the console pipe ends only when both have ended).
     ToolRun run(Program program, const std::vector<std::string>& extra_env = {}) const;
 
+    // The same in two halves, for a test that acts while the program runs.
+    struct Started {
+        int pid = -1;
+        int console_fd = -1;
+    };
+    Started start(Program program, const std::vector<std::string>& extra_env = {}) const;
+    ToolRun finish(Started started) const;
+
 private:
     std::string path_;
 };
