@@ -16,3 +16,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+# The end-to-end tests run the programs in Wine prefixes made under a Russian
+# (code page 1251) and a Japanese (code page 932) locale.
+for wanted in ru_RU.UTF-8 ja_JP.UTF-8; do
+  if ! locale -a 2>/dev/null | grep -qix "${wanted/UTF-8/utf8}"; then
+    sed -i "s/^# *\(${wanted} UTF-8\)/\1/" /etc/locale.gen
+    regenerate=1
+  fi
+done
+if [ -n "${regenerate:-}" ]; then
+  locale-gen >/dev/null
+fi

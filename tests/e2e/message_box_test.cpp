@@ -78,7 +78,9 @@ TEST(MessageBox, InvalidPathShowsTheBoxAndTheRunWaitsForIt) {
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
     Scenario s = with_config("[files]\r\nmissing.dll\r\n[exfolders]\r\n{dir}\r\n");
     RunFolder folder(s);
-    RunFolder::Started run = folder.start(Program::x64, {"DISPLAY=" + display.name()});
+    // A prefix of its own, whose desktop starts on this display.
+    RunFolder::Started run = folder.start(Program::x64, {"DISPLAY=" + display.name(),
+                                                         std::string("WINEPREFIX=") + WZINFO_WINEPREFIX + "-display"});
 
     std::string window;
     for (int i = 0; i < 300 && window.empty(); ++i) {
