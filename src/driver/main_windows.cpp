@@ -8,6 +8,8 @@
 #include "../sysinfo/cpuid_dump.h"
 #include "../sysinfo/processor_windows.h"
 #include "../sysinfo/system_summary.h"
+#include "../devices/device_port_windows.h"
+#include "../devices/device_report.h"
 #include "../files/file_info.h"
 #include "file_collection.h"
 #include "report_output.h"
@@ -74,6 +76,13 @@ int main() {
         report_invalid_path();
     else
         report_entries(config.files, report_file_entry);
+
+    if (summary.major > 4 && !invalid_path && config.device_ids.count > 0) {
+        report_print("Device info\n\n");
+        for (int i = 0; i < config.device_ids.count; ++i)
+            report_device(real_device_port(), text_of(config.device_ids.items[i]),
+                          text_of(string_list_at(&config.device_options, i)));
+    }
 
     std::fclose(result);
     report_sinks.count = 0;  // nothing may reach the closed file

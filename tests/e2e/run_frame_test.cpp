@@ -45,7 +45,7 @@ TEST_P(BothPrograms, FrameOfFilesAndFolders) {
         {"[files]\r\na.dll\r\n[folders]\r\nC:\\nowhere=*.dll\r\n", "File info\r\n\r\n" + A_DLL_LINE + "\r\nFolder info\r\n\r\n\r\n"},
         {"[folders]\r\nC:\\nowhere\r\nC:\\elsewhere\r\n", "Folder info\r\n\r\n\r\n"},
         {"[files]\r\n!!$$ZEBZEBZEBZEB$$!!\r\n", "File info\r\n\r\nFolder info\r\n\r\n\r\n"},
-        {"[general]\r\ntestprocessor=0\r\n[devices]\r\nPCI\\VEN_,P\r\n", ""},
+        {"[general]\r\ntestprocessor=0\r\n[devices]\r\nNO\\SUCH\\DEVICE,P\r\n", "Device info\r\n\r\n"},
     };
     for (const auto& c : cases) {
         ToolRun run = run_tool(GetParam(), with_config(c.config));

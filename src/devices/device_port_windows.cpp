@@ -1,0 +1,103 @@
+// SetupAPI and cfgmgr32.dll behind DevicePort.
+#include <windows.h>
+#include <cfgmgr32.h>
+#include <setupapi.h>
+
+#include "device_port_windows.h"
+
+// Loaded on first use and kept for the rest of the process.
+HMODULE config_manager_module = nullptr;
+
+namespace {
+
+using RelationFunction = CONFIGRET(WINAPI*)(PDEVINST, DEVINST, ULONG);
+
+// No device instance handle has this value; a relation call that reports
+// success but leaves it in place (Wine's CM_Get_Child does) named nothing.
+constexpr DEVINST UNWRITTEN = 0xFFFFFFFFu;
+
+// Calls the named function of cfgmgr32.dll; false when the library or the
+// function is missing. *result receives its CONFIGRET.
+bool call_config_manager(const char* name, DEVINST* out, DEVINST dev_inst, ULONG flags, CONFIGRET* result) {
+    if (!config_manager_module) config_manager_module = LoadLibraryA("cfgmgr32.dll");
+    if (!config_manager_module) return false;
+    auto function = reinterpret_cast<RelationFunction>(
+        reinterpret_cast<void*>(GetProcAddress(config_manager_module, name)));
+    if (!function) return false;
+    *result = function(out, dev_inst, flags);
+    return true;
+}
+
+bool related_device(const char* name, std::uint32_t dev_inst, std::uint32_t* out) {
+    DEVINST other = UNWRITTEN;
+    CONFIGRET result = CR_FAILURE;
+    if (!call_config_manager(name, &other, dev_inst, 0, &result)) return false;
+    if (result != CR_SUCCESS || other == UNWRITTEN) return false;
+    *out = other;
+    return true;
+}
+
+DeviceSet open_set() {
+    HDEVINFO set = SetupDiGetClassDevsA(nullptr, nullptr, nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES);
+    return set == INVALID_HANDLE_VALUE ? nullptr : set;
+}
+
+void close_set(DeviceSet set) { SetupDiDestroyDeviceInfoList(set); }
+
+bool enumerate_data(DeviceSet set, std::int32_t member, SP_DEVINFO_DATA* data) {
+    if (member < 0) return false;
+    *data = SP_DEVINFO_DATA{};
+    data->cbSize = sizeof *data;
+    return SetupDiEnumDeviceInfo(set, static_cast<DWORD>(member), data) != FALSE;
+}
+
+bool enumerate(DeviceSet set, std::int32_t member, DeviceRecord* out) {
+    SP_DEVINFO_DATA data;
+    if (!enumerate_data(set, member, &data)) return false;
+    out->member = member;
+    out->dev_inst = data.DevInst;
+    return true;
+}
+
+bool read_property(DeviceSet set, const DeviceRecord& device, std::uint32_t property, void* buffer, std::uint32_t size,
+                   std::uint32_t* required, std::uint32_t* error) {
+    SP_DEVINFO_DATA data;
+    if (!enumerate_data(set, device.member, &data)) {
+        *error = ERROR_NO_MORE_ITEMS;
+        return false;
+    }
+    DWORD needed = 0;
+    if (SetupDiGetDeviceRegistryPropertyA(set, &data, property, nullptr, static_cast<BYTE*>(buffer), size, &needed))
+        return true;
+    *error = GetLastError();
+    *required = needed;
+    return false;
+}
+
+bool related(Relation relation, std::uint32_t dev_inst, std::uint32_t* out) {
+    switch (relation) {
+        case Relation::parent: return call_cm_get_parent(out, dev_inst, 0);
+        case Relation::child: return call_cm_get_child(out, dev_inst, 0);
+        case Relation::sibling: return call_cm_get_sibling(out, dev_inst, 0);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool call_cm_get_parent(std::uint32_t* out_devinst, std::uint32_t devinst, std::uint32_t) {
+    return related_device("CM_Get_Parent", devinst, out_devinst);
+}
+
+bool call_cm_get_child(std::uint32_t* out_devinst, std::uint32_t devinst, std::uint32_t) {
+    return related_device("CM_Get_Child", devinst, out_devinst);
+}
+
+bool call_cm_get_sibling(std::uint32_t* out_devinst, std::uint32_t devinst, std::uint32_t) {
+    return related_device("CM_Get_Sibling", devinst, out_devinst);
+}
+
+const DevicePort& real_device_port() {
+    static const DevicePort port{open_set, close_set, enumerate, read_property, related};
+    return port;
+}

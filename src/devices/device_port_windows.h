@@ -1,0 +1,20 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "device_port.h"
+
+// cfgmgr32.dll, loaded by name on the first relation query and never released.
+extern HMODULE config_manager_module;
+
+// The related device of devinst (flags is always 0). True only when the
+// query was made, succeeded and named a device; *out_devinst is left alone
+// otherwise, so a failed query ends the walk it belongs to.
+bool call_cm_get_parent(std::uint32_t* out_devinst, std::uint32_t devinst, std::uint32_t flags);
+bool call_cm_get_child(std::uint32_t* out_devinst, std::uint32_t devinst, std::uint32_t flags);
+bool call_cm_get_sibling(std::uint32_t* out_devinst, std::uint32_t devinst, std::uint32_t flags);
+
+// SetupAPI and cfgmgr32.dll.
+const DevicePort& real_device_port();

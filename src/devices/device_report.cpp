@@ -1,0 +1,196 @@
+#include "device_report.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../driver/report_output.h"
+
+namespace {
+
+// Whether any string of a hardware-ID list (zero-separated, ended by an
+// empty string or by the text's length) contains pattern.
+bool id_list_contains(const TextString& ids, const char* pattern) {
+    std::string list(ids.buffer ? ids.buffer : "", static_cast<std::size_t>(ids.length));
+    std::size_t at = 0;
+    while (at < list.size()) {
+        std::size_t end = list.find('\0', at);
+        if (end == std::string::npos) end = list.size();
+        if (end == at) break;  // the empty string that ends the list
+        if (list.substr(at, end - at).find(pattern) != std::string::npos) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+// The member index of the related device, -1 when there is none. A query
+// that fails ends the walk it belongs to.
+std::int32_t related_member(const DevicePort& port, DeviceSet set, Relation relation, DeviceRecord* current) {
+    std::uint32_t other = 0;
+    if (!port.related(relation, current->dev_inst, &other)) return -1;
+    return find_member_index(port, set, other, current);
+}
+
+// A walk ends at a device it has met before: only a tree that runs in a
+// circle leads back, and the report must end whatever the platform says.
+class Visited {
+public:
+    explicit Visited(std::int32_t devices) : seen_(static_cast<std::size_t>(devices > 0 ? devices : 0)) {}
+    bool first_time(std::int32_t member) {
+        if (member < 0 || static_cast<std::size_t>(member) >= seen_.size()) return true;
+        if (seen_[static_cast<std::size_t>(member)]) return false;
+        seen_[static_cast<std::size_t>(member)] = true;
+        return true;
+    }
+
+private:
+    std::vector<bool> seen_;
+};
+
+// Walks can never be longer than the set has devices.
+std::int32_t device_count(const DevicePort& port, DeviceSet set) {
+    DeviceRecord record;
+    std::int32_t n = 0;
+    while (port.enumerate(set, n, &record)) ++n;
+    return n;
+}
+
+void print_parent_chain(const DevicePort& port, DeviceSet set, std::int32_t m, DeviceRecord* current,
+                        std::int32_t limit) {
+    report_print("parents:\n\n");
+    std::int32_t node = m;
+    Visited visited(limit);
+    for (std::int32_t level = 0; node >= 0 && visited.first_time(node); ++level) {
+        if (level > 0) print_device(port, set, node, 4 * level);
+        node = related_member(port, set, Relation::parent, current);
+    }
+}
+
+void print_neighbourhood(const DevicePort& port, DeviceSet set, std::int32_t m, long level, DeviceRecord* current,
+                         std::int32_t limit) {
+    report_print("neighbourhood lev.%i:\n\n", static_cast<int>(level));
+    const char* nobody = "    -- nobody --\n\n";
+    if (!port.enumerate(set, m, current)) {
+        report_print(nobody);
+        return;
+    }
+    // Climb to the ancestor at level + 1; branch is the one at level, whose
+    // line of descent is left out of the listing.
+    std::int32_t node = m, branch = m;
+    if (level >= limit) {
+        report_print(nobody);  // deeper than any tree of this set
+        return;
+    }
+    for (long i = 0; i <= level; ++i) {
+        if (node < 0) {
+            report_print(nobody);
+            return;
+        }
+        if (i == level) branch = node;
+        node = related_member(port, set, Relation::parent, current);
+    }
+    if (node < 0) {
+        report_print(nobody);
+        return;
+    }
+    bool printed = false;
+    std::int32_t child = related_member(port, set, Relation::child, current);
+    Visited visited(limit);
+    while (child >= 0 && visited.first_time(child)) {
+        if (child != branch) {
+            print_device(port, set, child, 0);
+            printed = true;
+        }
+        child = related_member(port, set, Relation::sibling, current);
+    }
+    if (!printed) report_print(nobody);
+}
+
+// Replaces the first character of every occurrence of `what` (from
+// position 1 of it) by `with` until none is left.
+void strike_all(std::string& options, const char* what, char with) {
+    for (std::size_t at; (at = options.find(what)) != std::string::npos;) options[at + 1] = with;
+}
+
+}  // namespace
+
+int get_device_property(const DevicePort& port, DeviceSet set, const DeviceRecord& device, std::uint32_t property,
+                        TextString* text) {
+    static char empty[1] = {0};
+    std::uint32_t required = 0, error = 0;
+    void* buffer = text->buffer ? text->buffer : empty;
+    if (port.read_property(set, device, property, buffer, static_cast<std::uint32_t>(text->length), &required, &error))
+        return 0;
+    if (error == ERROR_CODE_INVALID_DATA) return -1;
+    if (error != ERROR_CODE_INSUFFICIENT_BUFFER || required > INT32_MAX) return -2;
+    if (!text_string_resize(text, static_cast<std::int32_t>(required)) || !text->buffer) return -2;
+    if (port.read_property(set, device, property, text->buffer, required, &required, &error)) return 0;
+    return -2;
+}
+
+std::int32_t find_next_device(const DevicePort& port, DeviceSet set, const char* pattern, DeviceRecord* current,
+                              std::int32_t start_index) {
+    if (!pattern || !*pattern) return -3;
+    if (start_index < 0) return -1;
+    ScopedString<char> ids;
+    for (std::int32_t member = start_index; port.enumerate(set, member, current); ++member) {
+        int read = get_device_property(port, set, *current, PROPERTY_HARDWARE_ID, ids.get());
+        if (read == -1) continue;
+        if (read != 0) return -2;
+        if (ids.get()->length > 0 && id_list_contains(*ids.get(), pattern)) return member;
+    }
+    return -1;
+}
+
+std::int32_t find_member_index(const DevicePort& port, DeviceSet set, std::uint32_t dev_inst, DeviceRecord* current) {
+    for (std::int32_t member = 0; port.enumerate(set, member, current); ++member)
+        if (current->dev_inst == dev_inst) return member;
+    return -1;
+}
+
+void print_device(const DevicePort& port, DeviceSet set, std::int32_t member_index, std::int32_t indent) {
+    DeviceRecord device;
+    if (!port.enumerate(set, member_index, &device)) return;
+    ScopedString<char> text;
+    if (get_device_property(port, set, device, PROPERTY_HARDWARE_ID, text.get()) != 0) return;
+    std::string first_id(text_of(text.get()));
+    for (char& c : first_id)
+        if (c == '&' || c == '\\') c = ' ';
+    ScopedString<char> blanks;
+    text_string_resize(blanks.get(), indent > 0 ? indent : 0);
+    report_print("    %s%s\n", text_of(blanks.get()), first_id.c_str());
+    if (get_device_property(port, set, device, PROPERTY_DEVICE_DESCRIPTION, text.get()) != 0) return;
+    report_print("    %s%s\n\n", text_of(blanks.get()), text_of(text.get()));
+}
+
+int report_device(const DevicePort& port, const char* id_pattern, const char* options) {
+    if (!id_pattern) return 0;
+    DeviceSet set = port.open_set();
+    if (!set) return 0;
+    std::int32_t limit = device_count(port, set);
+    DeviceRecord current;
+    int number = 1;
+    for (std::int32_t m = find_next_device(port, set, id_pattern, &current, 0); m >= 0;
+         m = find_next_device(port, set, id_pattern, &current, m + 1)) {
+        std::string wanted(",");
+        wanted += options ? options : "";
+        wanted += ',';
+        port.enumerate(set, m, &current);
+        report_print("device no.%i:\n\n", number);
+        print_device(port, set, m, 0);
+        if (wanted.find(",P,") != std::string::npos) {
+            strike_all(wanted, ",P,", ',');
+            print_parent_chain(port, set, m, &current, limit);
+        }
+        for (std::size_t at; (at = wanted.find(",N")) != std::string::npos;) {
+            wanted[at + 1] = '.';
+            long level = std::strtol(wanted.c_str() + at + 2, nullptr, 10);
+            print_neighbourhood(port, set, m, level, &current, limit);
+        }
+        report_print("\n\n");
+        ++number;
+    }
+    port.close_set(set);
+    return 1;
+}

@@ -1,0 +1,42 @@
+// The "Device info" section on Wine's own devices. Wine's CM_Get_Parent and
+// CM_Get_Sibling fail and its CM_Get_Child names no device, so parent chains
+// are empty and neighbourhoods find nobody; the host tests cover real trees.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "wine_run.h"
+
+namespace {
+
+class DeviceReport : public ::testing::TestWithParam<Program> {};
+
+std::string device_section(const ToolRun& run) {
+    std::size_t at = run.report.find("Device info");
+    return at == std::string::npos ? "<no device section>" : run.report.substr(at);
+}
+
+TEST_P(DeviceReport, WineDevicesWithOptionsThatEnd) {
+    Scenario s = with_config("[devices]\r\nroot\\winebus,P,N0,N-1,N2\r\nNO\\SUCH\\DEVICE,P\r\nroot\\winebus\r\n");
+    ToolRun run = run_tool(GetParam(), s);
+    EXPECT_EQ(run.exit_code, 0);
+    const std::string bus = "device no.1:\r\n\r\n    root winebus\r\n    Wine HID bus driver\r\n\r\n";
+    const std::string nobody = "    -- nobody --\r\n\r\n";
+    EXPECT_EQ(device_section(run), "Device info\r\n\r\n" + bus + "parents:\r\n\r\n" +
+                                       "neighbourhood lev.0:\r\n\r\n" + nobody +
+                                       "neighbourhood lev.-1:\r\n\r\n" + nobody +
+                                       "neighbourhood lev.2:\r\n\r\n" + nobody + "\r\n\r\n" + bus + "\r\n\r\n");
+}
+
+TEST_P(DeviceReport, NoHeadingWithoutEntriesOrFromAnInvalidPath) {
+    ToolRun none = run_tool(GetParam(), with_config("[files]\r\nmissing.dll\r\n"));
+    EXPECT_EQ(none.report.find("Device info"), std::string::npos);
+    ToolRun invalid = run_tool(GetParam(), with_config("[devices]\r\nroot\r\n[exfolders]\r\n{dir}\r\n"));
+    EXPECT_NE(invalid.report.find("invalid path"), std::string::npos);
+    EXPECT_EQ(invalid.report.find("Device info"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, DeviceReport, ::testing::Values(Program::x86, Program::x64),
+                         [](const auto& info) { return info.param == Program::x86 ? "wzinfo" : "wzinfo_x64"; });
+
+}  // namespace

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "devices/device_report.h"
+#include "report_test_support.h"
+
+namespace {
+
+// A device tree of the test's own. Devices are listed in member order;
+// children and siblings follow that order among the devices with the same
+// parent. A parent handle that no device has lies outside the set.
+struct FakeDevice {
+    std::uint32_t dev_inst;
+    std::uint32_t parent;  // 0xFFFF: none (a root)
+    std::optional<std::vector<std::string>> ids;
+    std::optional<std::string> description;
+    bool unreadable_ids = false;  // the read fails for another reason than absence
+};
+
+struct FakeTree {
+    std::vector<FakeDevice> devices;
+    std::vector<std::uint32_t> outside;  // handles in the tree but not in the set
+    std::map<std::uint32_t, std::uint32_t> outside_parents;
+    bool set_available = true;
+    bool circular_parents = false;  // every root's parent is the first device
+    int property_reads = 0;
+
+    static FakeTree* current;
+
+    std::vector<std::uint32_t> children_of(std::uint32_t parent) const {
+        std::vector<std::uint32_t> out;
+        for (const auto& d : devices)
+            if (d.parent == parent) out.push_back(d.dev_inst);
+        return out;
+    }
+    const FakeDevice* find(std::uint32_t dev_inst) const {
+        for (const auto& d : devices)
+            if (d.dev_inst == dev_inst) return &d;
+        return nullptr;
+    }
+    std::optional<std::uint32_t> parent_of(std::uint32_t dev_inst) const {
+        if (auto it = outside_parents.find(dev_inst); it != outside_parents.end()) return it->second;
+        const FakeDevice* d = find(dev_inst);
+        if (!d) return std::nullopt;
+        if (d->parent == 0xFFFF) {
+            if (circular_parents) return devices.front().dev_inst;
+            return std::nullopt;
+        }
+        return d->parent;
+    }
+
+    DevicePort port() {
+        current = this;
+        return DevicePort{
+            [](/* open */) -> DeviceSet { return current->set_available ? current : nullptr; },
+            [](DeviceSet) {},
+            [](DeviceSet, std::int32_t member, DeviceRecord* out) {
+                if (member < 0 || member >= static_cast<std::int32_t>(current->devices.size())) return false;
+                out->member = member;
+                out->dev_inst = current->devices[static_cast<std::size_t>(member)].dev_inst;
+                return true;
+            },
+            [](DeviceSet, const DeviceRecord& device, std::uint32_t property, void* buffer, std::uint32_t size,
+               std::uint32_t* required, std::uint32_t* error) {
+                ++current->property_reads;
+                const FakeDevice& d = current->devices[static_cast<std::size_t>(device.member)];
+                std::string bytes;
+                if (property == PROPERTY_HARDWARE_ID) {
+                    if (d.unreadable_ids) {
+                        *error = 5;
+                        return false;
+                    }
+                    if (!d.ids) {
+                        *error = ERROR_CODE_INVALID_DATA;
+                        return false;
+                    }
+                    for (const auto& id : *d.ids) bytes += id + '\0';
+                    bytes += '\0';
+                } else {
+                    if (!d.description) {
+                        *error = ERROR_CODE_INVALID_DATA;
+                        return false;
+                    }
+                    bytes = *d.description + '\0';
+                }
+                if (size < bytes.size()) {
+                    *required = static_cast<std::uint32_t>(bytes.size());
+                    *error = ERROR_CODE_INSUFFICIENT_BUFFER;
+                    return false;
+                }
+                std::memcpy(buffer, bytes.data(), bytes.size());
+                return true;
+            },
+            [](Relation relation, std::uint32_t dev_inst, std::uint32_t* out) {
+                const FakeTree& t = *current;
+                if (relation == Relation::parent) {
+                    auto p = t.parent_of(dev_inst);
+                    if (!p) return false;
+                    *out = *p;
+                    return true;
+                }
+                if (relation == Relation::child) {
+                    auto kids = t.children_of(dev_inst);
+                    if (kids.empty()) return false;
+                    *out = kids.front();
+                    return true;
+                }
+                auto p = t.parent_of(dev_inst);
+                if (!p) return false;
+                auto kids = t.children_of(*p);
+                for (std::size_t i = 0; i + 1 < kids.size(); ++i)
+                    if (kids[i] == dev_inst) {
+                        *out = kids[i + 1];
+                        return true;
+                    }
+                return false;
+            },
+        };
+    }
+};
+
+FakeTree* FakeTree::current = nullptr;
+
+// root(1) - pci(2) - { net(3), usbhub(4) - { mouse(5), keyboard(6), cam(7, ids on its second string) } }
+//                 - lonely(8) - only(9)
+//         - noid(10, no hardware IDs), nodesc(11, no description)
+FakeTree sample_tree() {
+    FakeTree t;
+    t.devices = {
+        {1, 0xFFFF, std::vector<std::string>{"ROOT\\SYSTEM"}, "System"},
+        {2, 1, std::vector<std::string>{"PCI\\ROOT"}, "PCI bus"},
+        {3, 2, std::vector<std::string>{"PCI\\VEN_8086&DEV_1234", "PCI\\CC_0200"}, "Network adapter"},
+        {4, 2, std::vector<std::string>{"USB\\ROOT_HUB"}, "USB hub"},
+        {5, 4, std::vector<std::string>{"USB\\VID_1111&PID_0001"}, "Mouse"},
+        {6, 4, std::vector<std::string>{"USB\\VID_1111&PID_0002"}, "Keyboard"},
+        {7, 4, std::vector<std::string>{"USB\\VID_2222&PID_0003", "USB\\Class_0E"}, "Camera"},
+        {8, 2, std::vector<std::string>{"PCI\\LONELY"}, "Lonely bridge"},
+        {9, 8, std::vector<std::string>{"PCI\\ONLY_CHILD"}, "Only child"},
+        {10, 1, std::nullopt, "No IDs"},
+        {11, 1, std::vector<std::string>{"ACPI\\NODESC"}, std::nullopt},
+    };
+    return t;
+}
+
+std::string report(FakeTree& tree, const char* pattern, const char* options) {
+    CapturedReport capture;
+    report_device(tree.port(), pattern, options);
+    return capture.both();
+}
+
+const std::string MOUSE = "    USB VID_1111 PID_0001\n    Mouse\n\n";
+const std::string KEYBOARD = "    USB VID_1111 PID_0002\n    Keyboard\n\n";
+const std::string CAMERA = "    USB VID_2222 PID_0003\n    Camera\n\n";
+const std::string NET = "    PCI VEN_8086 DEV_1234\n    Network adapter\n\n";
+const std::string HUB = "    USB ROOT_HUB\n    USB hub\n\n";
+const std::string LONELY = "    PCI LONELY\n    Lonely bridge\n\n";
+const std::string NOBODY = "    -- nobody --\n\n";
+
+TEST(DeviceReport, OptionsTable) {
+    const struct {
+        const char* pattern;
+        const char* options;
+        std::string text;
+    } cases[] = {
+        {"PID_0001", "", "device no.1:\n\n" + MOUSE + "\n\n"},
+        {"PID_0001", "p", "device no.1:\n\n" + MOUSE + "\n\n"},
+        {"PID_0001", "P",
+         "device no.1:\n\n" + MOUSE + "parents:\n\n        USB ROOT_HUB\n        USB hub\n\n"
+         "            PCI ROOT\n            PCI bus\n\n                ROOT SYSTEM\n                System\n\n\n\n"},
+        {"PID_0001", "P,P",
+         "device no.1:\n\n" + MOUSE + "parents:\n\n        USB ROOT_HUB\n        USB hub\n\n"
+         "            PCI ROOT\n            PCI bus\n\n                ROOT SYSTEM\n                System\n\n\n\n"},
+        {"PID_0001", "N", "device no.1:\n\n" + MOUSE + "neighbourhood lev.0:\n\n" + KEYBOARD + CAMERA + "\n\n"},
+        {"PID_0001", "N0", "device no.1:\n\n" + MOUSE + "neighbourhood lev.0:\n\n" + KEYBOARD + CAMERA + "\n\n"},
+        {"PID_0001", "N1,N0",
+         "device no.1:\n\n" + MOUSE + "neighbourhood lev.1:\n\n" + NET + LONELY + "neighbourhood lev.0:\n\n" +
+             KEYBOARD + CAMERA + "\n\n"},
+        {"ROOT_HUB", "N-1", "device no.1:\n\n" + HUB + "neighbourhood lev.-1:\n\n" + MOUSE + KEYBOARD + CAMERA + "\n\n"},
+        {"PID_0001", "N,P",
+         "device no.1:\n\n" + MOUSE + "parents:\n\n        USB ROOT_HUB\n        USB hub\n\n"
+         "            PCI ROOT\n            PCI bus\n\n                ROOT SYSTEM\n                System\n\n"
+         "neighbourhood lev.0:\n\n" + KEYBOARD + CAMERA + "\n\n"},
+        {"PID_0001", "N3", "device no.1:\n\n" + MOUSE + "neighbourhood lev.3:\n\n" + NOBODY + "\n\n"},
+        {"PID_0001", "N99", "device no.1:\n\n" + MOUSE + "neighbourhood lev.99:\n\n" + NOBODY + "\n\n"},
+        {"ONLY_CHILD", "N0", "device no.1:\n\n    PCI ONLY_CHILD\n    Only child\n\nneighbourhood lev.0:\n\n" + NOBODY + "\n\n"},
+        {"PID_000", "",
+         "device no.1:\n\n" + MOUSE + "\n\ndevice no.2:\n\n" + KEYBOARD + "\n\ndevice no.3:\n\n" + CAMERA + "\n\n"},
+        {"Class_0E", "", "device no.1:\n\n" + CAMERA + "\n\n"},  // matches only the second ID
+        {"usb\\vid", "", ""},                                    // case-sensitive
+        {"", "P", ""},
+        {"NOTHING", "P", ""},
+        {"NODESC", "", "device no.1:\n\n    ACPI NODESC\n\n\n"},
+    };
+    for (const auto& c : cases) {
+        FakeTree tree = sample_tree();
+        EXPECT_EQ(report(tree, c.pattern, c.options), c.text) << c.pattern << " / " << c.options;
+    }
+}
+
+TEST(DeviceReport, NumberingStartsAgainForEveryEntry) {
+    FakeTree tree = sample_tree();
+    std::string first = report(tree, "USB\\VID", "");
+    std::string second = report(tree, "USB\\VID", "");
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.find("device no.3:"), std::string::npos);
+}
+
+TEST(DeviceReport, NullPatternOrNoSetPrintsNothing) {
+    FakeTree tree = sample_tree();
+    CapturedReport capture;
+    EXPECT_EQ(report_device(tree.port(), nullptr, ""), 0);
+    tree.set_available = false;
+    EXPECT_EQ(report_device(tree.port(), "USB", ""), 0);
+    EXPECT_EQ(capture.both(), "");
+}
+
+TEST(DeviceReport, UnreadableHardwareIdsEndTheSearch) {
+    FakeTree tree = sample_tree();
+    tree.devices[5].unreadable_ids = true;  // the keyboard
+    EXPECT_EQ(report(tree, "USB\\VID", ""), "device no.1:\n\n" + MOUSE + "\n\n");
+    DeviceRecord current;
+    EXPECT_EQ(find_next_device(tree.port(), &tree, "USB\\VID", &current, 5), -2);
+    EXPECT_EQ(find_next_device(tree.port(), &tree, "", &current, 0), -3);
+    EXPECT_EQ(find_next_device(tree.port(), &tree, "USB", &current, 99), -1);
+}
+
+TEST(DeviceReport, ParentOutsideTheSetEndsTheChain) {
+    FakeTree tree = sample_tree();
+    tree.devices[1].parent = 77;  // the PCI bus hangs below a device not in the set
+    EXPECT_EQ(report(tree, "PID_0001", "P"),
+              "device no.1:\n\n" + MOUSE + "parents:\n\n        USB ROOT_HUB\n        USB hub\n\n"
+              "            PCI ROOT\n            PCI bus\n\n\n\n");
+}
+
+TEST(DeviceReport, CircularTreesNeverLoop) {
+    FakeTree tree = sample_tree();
+    tree.circular_parents = true;  // the root's parent is the root itself
+    std::string chain = report(tree, "PID_0001", "P,N99");
+    // The chain ends where it meets the root again.
+    EXPECT_EQ(chain, "device no.1:\n\n" + MOUSE + "parents:\n\n        USB ROOT_HUB\n        USB hub\n\n"
+                     "            PCI ROOT\n            PCI bus\n\n                ROOT SYSTEM\n                System\n\n"
+                     "neighbourhood lev.99:\n\n" + NOBODY + "\n\n");
+}
+
+TEST(DeviceReport, PropertyBufferGrowsToWhatThePlatformAsks) {
+    FakeTree tree = sample_tree();
+    tree.port();
+    DeviceRecord mouse{4, 5};
+    ScopedString<char> text;
+    EXPECT_EQ(get_device_property(tree.port(), &tree, mouse, PROPERTY_DEVICE_DESCRIPTION, text.get()), 0);
+    EXPECT_STREQ(text_of(text.get()), "Mouse");
+    EXPECT_EQ(text.get()->length, 6);  // the size the platform asked for
+    EXPECT_EQ(text.get()->capacity, 7);
+    int reads = tree.property_reads;
+    EXPECT_EQ(get_device_property(tree.port(), &tree, DeviceRecord{5, 6}, PROPERTY_DEVICE_DESCRIPTION, text.get()), 0);
+    EXPECT_EQ(tree.property_reads - reads, 2);  // "Keyboard" needs more: asked twice
+    EXPECT_STREQ(text_of(text.get()), "Keyboard");
+    EXPECT_EQ(get_device_property(tree.port(), &tree, DeviceRecord{9, 10}, PROPERTY_HARDWARE_ID, text.get()), -1);
+    tree.devices[0].unreadable_ids = true;
+    EXPECT_EQ(get_device_property(tree.port(), &tree, DeviceRecord{0, 1}, PROPERTY_HARDWARE_ID, text.get()), -2);
+}
+
+}  // namespace
