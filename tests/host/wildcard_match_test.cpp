@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "files/wildcard_match.h"
 
 namespace {
@@ -67,6 +69,30 @@ TEST(WildcardMatch, Table) {
 TEST(WildcardMatch, NullTextsMatchNothing) {
     EXPECT_FALSE(wildcard_match(nullptr, "*"));
     EXPECT_FALSE(wildcard_match("a", nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WildcardMatch, ManyStarsStayFast) {
+    // Without remembering failed tails this pair takes exponential time.
+    std::string name(200, 'a');
+    std::string pattern;
+    for (int i = 0; i < 30; ++i) pattern += "*a";
+    EXPECT_FALSE(wildcard_match(name.c_str(), (pattern + "*b").c_str()));
+    EXPECT_TRUE(wildcard_match((name + "b").c_str(), (pattern + "*b").c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WildcardMatch, PatternCharactersMatchThemselvesFirst) {
+    // "*" meets a literal "*" in the name and is used up by it.
+    EXPECT_FALSE(wildcard_match("*2", "*"));
+    EXPECT_TRUE(wildcard_match("*2", "**"));
+    EXPECT_TRUE(wildcard_match("?", "?"));
 }
 
 }  // namespace
