@@ -148,16 +148,18 @@ private:
     std::size_t size_ = 0;
 };
 
-// The full path of a name the way the search path finds it, or the name.
-WideText search_path_of(const WideChar* name) {
+// The full path of a name the way the search path finds it, or nothing.
+std::optional<WideText> find_on_search_path(const WideChar* name) {
     DWORD needed = SearchPathW(nullptr, name, nullptr, 0, nullptr, nullptr);
-    if (needed == 0) return name;
+    if (needed == 0) return std::nullopt;
     WideText path(needed, L'\0');
     DWORD written = SearchPathW(nullptr, name, nullptr, needed, path.data(), nullptr);
-    if (written == 0 || written >= needed) return name;
+    if (written == 0 || written >= needed) return std::nullopt;
     path.resize(written);
     return path;
 }
+
+WideText search_path_of(const WideChar* name) { return find_on_search_path(name).value_or(name); }
 
 }  // namespace
 
@@ -176,12 +178,21 @@ void resolve_on_search_path(WideChar** text_ref) {
     *text_ref = path;
 }
 
-int probe_module(const WideChar* file_name) {
-    if (SearchPathW(nullptr, file_name, nullptr, 0, nullptr, nullptr) == 0) return 1;
+namespace {
+
+// 0 when the file maps as a module image, else 2.
+int map_as_module(const WideChar* file_name) {
     HMODULE module = LoadLibraryExW(file_name, nullptr, LOAD_LIBRARY_AS_DATAFILE | DONT_RESOLVE_DLL_REFERENCES);
     if (!module) return 2;
     FreeLibrary(module);
     return 0;
+}
+
+}  // namespace
+
+int probe_module(const WideChar* file_name) {
+    if (SearchPathW(nullptr, file_name, nullptr, 0, nullptr, nullptr) == 0) return 1;
+    return map_as_module(file_name);
 }
 
 int get_version_field(const WideChar* file_name, WideChar** out_text, std::uint64_t* out_number, int selector) {
@@ -197,10 +208,13 @@ int get_version_field(const WideChar* file_name, WideChar** out_text, std::uint6
     return 0;
 }
 
-int get_module_info_field(const WideChar* file_name, WideChar** out_text, std::uint64_t* out_number, int selector) {
+namespace {
+
+// The module-info query on a file named by its full path.
+int module_info_of_file(const WideChar* path, WideChar** out_text, std::uint64_t* out_number, int selector) {
     if (out_text) *out_text = nullptr;
     if (out_number) *out_number = 0;
-    MappedFile file(search_path_of(file_name).c_str());
+    MappedFile file(path);
     ModuleInfoRecord record;
     if (find_module_info_record(file.pe(), &record) != RecordLookup::found) return 2;
     bool narrow = record.words[0] == NARROW_RECORD_MAGIC;
@@ -225,20 +239,28 @@ int get_module_info_field(const WideChar* file_name, WideChar** out_text, std::u
     return 0;
 }
 
+}  // namespace
+
+int get_module_info_field(const WideChar* file_name, WideChar** out_text, std::uint64_t* out_number, int selector) {
+    return module_info_of_file(search_path_of(file_name).c_str(), out_text, out_number, selector);
+}
+
 void report_file_entry(WideString* name) {
     // The name becomes the full path when the search path finds the file.
-    WideChar* path = copy_text(text_of(name), static_cast<std::size_t>(name->length));
-    if (path) {
-        resolve_on_search_path(&path);
-        wide_string_assign(name, path);
-        std::free(path);
-    }
+    // One search serves both the name and the probe: a name the search does
+    // not find is not found.
+    std::optional<WideText> path = find_on_search_path(text_of(name));
+    bool found = path.has_value();
+    if (found) wide_string_assign(name, path->c_str());
     report_print("%-35ls\t", text_of(name));
 
-    switch (probe_module(text_of(name))) {
-        case 1: report_print("Not found\n"); return;
-        case 2: report_print("Not a module\n"); return;
-        default: break;
+    if (!found) {
+        report_print("Not found\n");
+        return;
+    }
+    if (map_as_module(text_of(name)) != 0) {
+        report_print("Not a module\n");
+        return;
     }
     if (name->buffer && lower_extension_is_oca(name->buffer, static_cast<std::size_t>(name->length))) {
         report_print("Not a module\n");
@@ -263,7 +285,7 @@ void report_file_entry(WideString* name) {
         if (special_build) version_field(block, 9, &special, &unused);
     }
     WideChar* module_version = nullptr;
-    get_module_info_field(text_of(name), &module_version, nullptr, 1);
+    module_info_of_file(text_of(name), &module_version, nullptr, 1);
 
     auto text = [](const std::optional<WideText>& t) -> const WideChar* { return t ? t->c_str() : nullptr; };
     ModuleLineFields fields;

@@ -1,3 +1,4 @@
+#include <windows.h>
 #include <io.h>
 #include <sys/stat.h>
 
@@ -5,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "folder_scan.h"
 #include "wildcard_match.h"
@@ -65,13 +67,58 @@ struct Hits {
     }
 };
 
+// A directory's identity on its volume, so that a link or junction back to
+// a folder that is being scanned is recognised whatever path leads to it.
+struct FolderIdentity {
+    DWORD volume = 0;
+    DWORD index_high = 0;
+    DWORD index_low = 0;
+    bool operator==(const FolderIdentity& o) const {
+        return volume == o.volume && index_high == o.index_high && index_low == o.index_low;
+    }
+};
+
+bool identity_of(const std::string& folder, FolderIdentity* out) {
+    HANDLE handle = CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    bool ok = GetFileInformationByHandle(handle, &info) != FALSE;
+    CloseHandle(handle);
+    if (!ok) return false;
+    *out = FolderIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return true;
+}
+
+// The folders from the scan's start down to the one being listed. A link
+// that leads back to one of them would repeat the whole subtree below it
+// (once per link, at every level, up to the path-length bound): it is not
+// entered.
+struct FolderChain {
+    std::vector<FolderIdentity> folders;
+
+    // False when folder is already on the chain; otherwise it is added.
+    bool enter(const std::string& folder) {
+        FolderIdentity id;
+        if (!identity_of(folder, &id)) {
+            folders.push_back(FolderIdentity{});  // unknown: entered, bounded by the path limit
+            return true;
+        }
+        for (const auto& f : folders)
+            if (f == id && !(f == FolderIdentity{})) return false;
+        folders.push_back(id);
+        return true;
+    }
+    void leave() { folders.pop_back(); }
+};
+
 std::string entry_path(const std::string& folder, const char* name) {
     if (!folder.empty() && folder.back() == '\\') return folder + name;
     return folder + "\\" + name;
 }
 
 // 0 on success, -1 with errno set.
-int scan_level(const std::string& folder, const char* mask, int depth, Hits* hits) {
+int scan_level(const std::string& folder, const char* mask, int depth, Hits* hits, FolderChain* chain) {
     std::string pattern = folder + "\\*.*";
     _finddata_t entry;
     intptr_t listing = _findfirst(pattern.c_str(), &entry);
@@ -84,8 +131,12 @@ int scan_level(const std::string& folder, const char* mask, int depth, Hits* hit
         std::string path = entry_path(folder, entry.name);
         if (path.size() <= MAX_ENTERED_PATH && is_directory(path.c_str())) {
             if (depth == 0) continue;  // a folder is never matched against the mask
+            if (!chain->enter(path)) continue;
             Hits sub;
-            if (scan_level(path, mask, depth - 1, &sub) != 0) {
+            int sub_result = scan_level(path, mask, depth - 1, &sub, chain);
+            chain->leave();
+            if (sub_result != 0) {
+                sub.release();
                 result = -1;
                 break;
             }
@@ -134,7 +185,9 @@ int scan_folder(const char* folder, const char* mask, char*** out, int depth) {
         return -1;
     }
     Hits hits;
-    if (scan_level(folder, mask ? mask : "", depth, &hits) != 0) {
+    FolderChain chain;
+    chain.enter(folder);
+    if (scan_level(folder, mask ? mask : "", depth, &hits, &chain) != 0) {
         hits.release();
         return -1;
     }

@@ -1,0 +1,331 @@
+// Bad input costs no more than the line it spoils: corrupt modules, odd file
+// systems, odd configurations and a result file that cannot be had.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "wine_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fixture_bytes(const char* arch, const char* name) {
+    std::ifstream in(fs::path(WZINFO_DIST_DIR).parent_path() / arch / "fixtures" / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::uint32_t u32(const std::string& b, std::size_t at) {
+    std::uint32_t v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+void put_u32(std::string& b, std::size_t at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
+
+// Points the export `name` of a PE image at `rva`: a minimal walk of the
+// headers, enough for the fixture modules.
+bool repoint_export(std::string& b, const char* name, std::uint32_t rva_of_record) {
+    std::size_t pe = u32(b, 0x3C);
+    std::uint16_t sections = static_cast<std::uint16_t>(b[pe + 6] & 0xFF) | static_cast<std::uint16_t>((b[pe + 7] & 0xFF) << 8);
+    std::uint16_t opt_size = static_cast<std::uint16_t>((b[pe + 20] & 0xFF) | ((b[pe + 21] & 0xFF) << 8));
+    std::size_t opt = pe + 24;
+    bool plus = (b[opt] & 0xFF) == 0x0B && (b[opt + 1] & 0xFF) == 0x02;
+    std::uint32_t export_rva = u32(b, opt + (plus ? 112 : 96));
+    std::size_t table = opt + opt_size;
+    auto offset = [&](std::uint32_t rva) -> std::size_t {
+        for (int i = 0; i < sections; ++i) {
+            std::size_t s = table + 40 * i;
+            std::uint32_t va = u32(b, s + 12), raw = u32(b, s + 16), ptr = u32(b, s + 20);
+            if (rva >= va && rva < va + raw) return ptr + (rva - va);
+        }
+        return 0;
+    };
+    std::size_t dir = offset(export_rva);
+    std::uint32_t names = u32(b, dir + 24);
+    std::size_t functions = offset(u32(b, dir + 28)), name_table = offset(u32(b, dir + 32)),
+                ordinals = offset(u32(b, dir + 36));
+    for (std::uint32_t i = 0; i < names; ++i) {
+        if (std::strcmp(b.data() + offset(u32(b, name_table + 4 * i)), name) != 0) continue;
+        std::uint16_t index = static_cast<std::uint16_t>((b[ordinals + 2 * i] & 0xFF) | ((b[ordinals + 2 * i + 1] & 0xFF) << 8));
+        put_u32(b, functions + 4 * index, rva_of_record);
+        return true;
+    }
+    return false;
+}
+
+std::uint32_t size_of_image(const std::string& b) { return u32(b, u32(b, 0x3C) + 24 + 56); }
+
+// Replaces the first occurrence of a UTF-16 key in the bytes.
+bool patch_wide(std::string& b, const char* from, const char* to) {
+    std::string f, t;
+    for (const char* p = from; *p; ++p) f += std::string(1, *p) + '\0';
+    for (const char* p = to; *p; ++p) t += std::string(1, *p) + '\0';
+    std::size_t at = b.find(f);
+    if (at == std::string::npos) return false;
+    b.replace(at, t.size(), t);
+    return true;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        out.push_back(text.substr(start, end - start));
+    return out;
+}
+
+class Hostile : public ::testing::TestWithParam<Program> {};
+
+// Only the program under test in the folder, so that the 32-bit one does
+// its run itself.
+Scenario alone(Program program, Scenario s) {
+    s.programs = {program};
+    return s;
+}
+
+TEST_P(Hostile, CorruptModulesGetOneLineEachAndSpoilNothingElse) {
+    std::string xp = fixture_bytes("win32", "fx_version_xp.dll");
+    std::string narrow = fixture_bytes("win64", "fx_record_narrow.dll");
+    ASSERT_FALSE(xp.empty());
+    ASSERT_FALSE(narrow.empty());
+
+    Scenario s = with_config("");
+    s.files["cut_short.dll"] = xp.substr(0, xp.size() / 2);
+    s.files["headers_only.dll"] = xp.substr(0, 300);
+    std::string too_long = xp, no_root = xp, no_translation = xp;
+    // VS_VERSION_INFO's length word (6 bytes before its key) past the end,
+    // its value length 0 (no root value), and a translation key renamed.
+    std::size_t key = too_long.find(std::string("V\0S\0_\0V\0E\0R", 11));
+    ASSERT_NE(key, std::string::npos);
+    too_long[key - 6] = '\xFF';
+    too_long[key - 5] = '\x7F';
+    no_root[key - 4] = 0;
+    no_root[key - 3] = 0;
+    ASSERT_TRUE(patch_wide(no_translation, "Translation", "Translatiox"));
+    s.files["version_too_long.dll"] = too_long;
+    s.files["version_no_root.dll"] = no_root;
+    s.files["version_no_translation.dll"] = no_translation;
+    std::string at_end = narrow;
+    ASSERT_TRUE(repoint_export(at_end, "qdmoduleinfo", size_of_image(at_end) - 8));
+    s.files["record_at_image_end.dll"] = at_end;
+    s.files["zero_length.dll"] = "";
+    s.files["folder.dll/"] = "";
+
+    const char* corrupt[] = {"cut_short.dll", "headers_only.dll", "version_too_long.dll", "version_no_root.dll",
+                             "version_no_translation.dll", "record_at_image_end.dll", "zero_length.dll", "folder.dll"};
+    std::string config = "[files]\r\n{dir}\\x86\\fx_version_xp.dll\r\n";
+    for (const char* name : corrupt) config += std::string("{dir}\\") + name + "\r\n";
+    config += "{dir}\\x64\\fx_record_narrow.dll\r\n";
+    s.config = config;
+    s.has_config = true;
+    s.fixtures = true;
+    s.programs = {GetParam()};
+    RunFolder folder(s);
+    ToolRun run = folder.run(GetParam());
+    EXPECT_EQ(run.exit_code, 0);
+    std::vector<std::string> lines = lines_of(run.report);
+    std::string dir = folder.windows_path();
+
+    auto line_of = [&](const std::string& path) {
+        std::string found;
+        int count = 0;
+        for (const auto& l : lines)
+            if (l.rfind(path + " ", 0) == 0 || l.rfind(path + "\t", 0) == 0) {
+                found = l;
+                ++count;
+            }
+        EXPECT_EQ(count, 1) << path;
+        return found;
+    };
+    // The good modules around them keep their exact lines.
+    EXPECT_EQ(line_of(dir + "\\x86\\fx_version_xp.dll") + "\r\n",
+              entry_line(dir + "\\x86\\fx_version_xp.dll", "5.1.2600.0 : 5.1.2600.0 (xpsp.080413-2111) : unknown [R]"));
+    EXPECT_EQ(line_of(dir + "\\x64\\fx_record_narrow.dll") + "\r\n",
+              entry_line(dir + "\\x64\\fx_record_narrow.dll", "unknown : unknown : 1.2.3.4 [R]"));
+    for (const char* name : corrupt) {
+        std::string line = line_of(dir + "\\" + name);
+        EXPECT_TRUE(line.find("Not a module") != std::string::npos || line.find(" [") != std::string::npos) << line;
+        std::cout << "    " << line << "\n";
+    }
+    EXPECT_EQ(line_of(dir + "\\record_at_image_end.dll") + "\r\n",
+              entry_line(dir + "\\record_at_image_end.dll", "unknown : unknown : unknown [R]"));
+    EXPECT_EQ(line_of(dir + "\\zero_length.dll") + "\r\n", entry_line(dir + "\\zero_length.dll", "Not a module"));
+    EXPECT_EQ(line_of(dir + "\\folder.dll") + "\r\n", entry_line(dir + "\\folder.dll", "Not a module"));
+    EXPECT_EQ(line_of(dir + "\\version_no_translation.dll") + "\r\n",
+              entry_line(dir + "\\version_no_translation.dll", "5.1.2600.0 : unknown : unknown [R]"));
+    EXPECT_EQ(line_of(dir + "\\version_no_root.dll").find("5.1.2600.0 :"), std::string::npos);
+    // The report ends whole.
+    EXPECT_GE(run.report.size(), 4u);
+    EXPECT_EQ(run.report.substr(run.report.size() - 4), "\r\n\r\n");
+}
+
+TEST_P(Hostile, OddFileSystems) {
+    Scenario s = with_config("[folders]\r\n{dir}\\tree=*.dll\r\n{dir}\\many=*.txt\r\n{dir}\\loop=*.dll\r\n");
+    std::string deep = "tree";
+    for (int i = 0; i < 60; ++i) deep += "/d";
+    s.files[deep + "/bottom.dll"] = "";
+    s.files["tree/readonly/inside.dll"] = "";
+    s.files["tree/Ж\U0001F600x.dll"] = "";
+    s.files["loop/a.dll"] = "";
+    s.programs = {GetParam()};
+    RunFolder folder(s);
+    fs::create_directory(folder.path() + "/many");
+    for (int i = 0; i < 20000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/many/f%05d.txt", i);
+        std::ofstream(folder.path() + name);
+    }
+    chmod((folder.path() + "/tree/readonly").c_str(), 0555);
+    fs::create_directory_symlink("..", folder.path() + "/loop/up");
+    fs::create_directory_symlink(".", folder.path() + "/loop/self");
+
+    ToolRun run = folder.run(GetParam());
+    EXPECT_EQ(run.exit_code, 0);
+    std::string dir = folder.windows_path();
+    std::string bottom = dir + "\\tree";
+    for (int i = 0; i < 60; ++i) bottom += "\\d";
+    bottom += "\\bottom.dll";
+    std::vector<std::string> lines = lines_of(run.report);
+    EXPECT_NE(run.report.find(bottom + "\tNot a module\r\n"), std::string::npos);
+    int many = 0, loop = 0;
+    bool readonly = false, beyond = false;
+    for (const auto& l : lines) {
+        if (l.find(dir + "\\many\\f") == 0) {
+            ++many;
+            EXPECT_NE(l.find("\tNot a module"), std::string::npos) << l;
+        }
+        if (l.find(dir + "\\loop\\") == 0) ++loop;
+        if (l.find(dir + "\\tree\\readonly\\inside.dll") == 0) readonly = true;
+        // Characters beyond the code page come back as "?" from the platform's
+        // 8-bit listing; the line itself stays whole.
+        if (l.find(dir + "\\tree\\?") == 0) {
+            beyond = true;
+            EXPECT_NE(l.find("x.dll"), std::string::npos) << l;
+            EXPECT_NE(l.find('\t'), std::string::npos) << l;
+        }
+    }
+    EXPECT_EQ(many, 20000);
+    EXPECT_TRUE(readonly);
+    EXPECT_TRUE(beyond);
+    // The links run in a circle: bounded by the 255-character limit.
+    EXPECT_GT(loop, 1);
+    EXPECT_LT(loop, 20000);
+    EXPECT_EQ(run.report.substr(run.report.size() - 4), "\r\n\r\n");
+}
+
+TEST_P(Hostile, OddConfigurations) {
+    // Several megabytes, most of it in a section that is not read.
+    {
+        std::string config = "[unknown]\r\n";
+        while (config.size() < 6 * 1024 * 1024) config += std::string(200, 'x') + "\r\n";
+        config += "[files]\r\nmissing.dll\r\n";
+        ToolRun run = run_tool(GetParam(), alone(GetParam(), with_config(config)));
+        EXPECT_NE(run.report.find(entry_line("missing.dll", "Not found")), std::string::npos);
+    }
+    // Headers only.
+    {
+        ToolRun run = run_tool(GetParam(), alone(GetParam(), with_config("[general]\r\n[files]\r\n[folders]\r\n[devices]\r\n[exfolders]\r\n")));
+        std::string report = mask_time(run.report);
+        EXPECT_EQ(report.substr(report.find("Created")), "Created  : <time>\r\n\r\n");
+    }
+    // A folder of that name: the defaults.
+    {
+        Scenario s;
+        s.files["wzinfo.ini/"] = "";
+        ToolRun run = run_tool(GetParam(), alone(GetParam(), s));
+        EXPECT_EQ(run.exit_code, 0);
+        std::string report = mask_time(run.report);
+        EXPECT_EQ(report.substr(report.find("Created")), "Created  : <time>\r\n\r\n");
+    }
+}
+
+TEST_P(Hostile, HundredThousandFileEntries) {
+    std::string config = "[files]\r\n";
+    for (int i = 0; i < 100000; ++i) config += "m" + std::to_string(i) + ".dll\r\n";
+    ToolRun run = run_tool(GetParam(), alone(GetParam(), with_config(config)));
+    EXPECT_EQ(run.exit_code, 0);
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = run.report.find("\tNot found\r\n", at)) != std::string::npos; ++at) ++count;
+    EXPECT_EQ(count, 100000u);
+}
+
+// A file that another Windows program holds open.
+class Holder {
+public:
+    Holder(const RunFolder& folder, const std::string& file, const char* mode) {
+        std::string tool = (fs::path(WZINFO_DIST_DIR).parent_path() / "win64/fixtures/tools/hold_file.exe").string();
+        fs::copy_file(tool, folder.path() + "/hold_file.exe", fs::copy_options::overwrite_existing);
+        std::string command = "cd '" + folder.path() + "' && WINEDEBUG=-all WINEPREFIX='" +
+                              std::string(WZINFO_WINEPREFIX) + "' wine hold_file.exe '" + file + "' " + mode;
+        int to_child[2], from_child[2];
+        if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(to_child[0], 0);
+            dup2(from_child[1], 1);
+            close(to_child[1]);
+            close(from_child[0]);
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(to_child[0]);
+        close(from_child[1]);
+        input_ = to_child[1];
+        char buffer[16] = {};
+        ssize_t n = read(from_child[0], buffer, sizeof buffer - 1);
+        held_ = n > 0 && std::strncmp(buffer, "held", 4) == 0;
+        close(from_child[0]);
+    }
+    ~Holder() {
+        if (input_ >= 0) close(input_);  // the holder lets go at end of input
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    }
+    bool held() const { return held_; }
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    bool held_ = false;
+};
+
+TEST_P(Hostile, FilesHeldByAnotherProgram) {
+    // The result file held exclusively: the run ends silently.
+    {
+        Scenario s = alone(GetParam(), with_config("[files]\r\nmissing.dll\r\n"));
+        s.files["wzresult.txt"] = "";
+        RunFolder folder(s);
+        Holder holder(folder, "wzresult.txt", "exclusive");
+        ASSERT_TRUE(holder.held());
+        ToolRun run = folder.run(GetParam());
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(run.console, "");
+    }
+    // The configuration held open for writing: the 64-bit program lets no
+    // writer share it and runs on the defaults; the 32-bit one reads it.
+    {
+        Scenario s = alone(GetParam(), with_config("[files]\r\nmissing.dll\r\n"));
+        RunFolder folder(s);
+        Holder holder(folder, "wzinfo.ini", "write");
+        ASSERT_TRUE(holder.held());
+        ToolRun run = folder.run(GetParam());
+        EXPECT_EQ(run.exit_code, 0);
+        bool read = run.report.find("missing.dll") != std::string::npos;
+        EXPECT_EQ(read, GetParam() == Program::x86) << run.report;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, Hostile, ::testing::Values(Program::x86, Program::x64),
+                         [](const auto& info) { return info.param == Program::x86 ? "wzinfo" : "wzinfo_x64"; });
+
+}  // namespace
