@@ -6,8 +6,10 @@
 
 void wait_for_key() {
     std::printf("\n---waiting for keypress---");
+    std::fflush(stdout);
     // _getch reads CONIN$ itself, so a redirected standard input neither
     // feeds nor ends the pause; without a console it returns at once.
     _getch();
     std::printf("\r                          \r");
+    std::fflush(stdout);
 }

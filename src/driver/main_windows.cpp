@@ -53,6 +53,9 @@ int main() {
         free_config(&config);
         return 0;
     }
+    // Standard output without a buffer of its own is written a character at
+    // a time by the C runtime; report_print flushes it after every piece.
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     std::FILE* sinks[2] = {result, stdout};
     report_sinks.streams = sinks;
     report_sinks.count = 2;

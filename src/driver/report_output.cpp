@@ -14,6 +14,11 @@ void report_print(const char* format, ...) {
     va_start(args, format);
     std::string text = format_report_text(format, args);
     va_end(args);
-    for (; report_sinks.current < report_sinks.count; ++report_sinks.current)
-        std::fwrite(text.data(), 1, text.size(), report_sinks.streams[report_sinks.current]);
+    for (; report_sinks.current < report_sinks.count; ++report_sinks.current) {
+        std::FILE* stream = report_sinks.streams[report_sinks.current];
+        std::fwrite(text.data(), 1, text.size(), stream);
+        // The console shows each piece of the report as soon as it is
+        // written, in one write rather than one per character.
+        if (stream == stdout) std::fflush(stream);
+    }
 }
