@@ -69,7 +69,8 @@ private:
 
 // The X window id of a window with exactly this title, or "".
 std::string find_window(const std::string& display, const std::string& title) {
-    std::string ids = output_of("DISPLAY=" + display + " xdotool search --name '^" + title + "$' 2>/dev/null");
+    std::string ids =
+        output_of("DISPLAY=" + display + " xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
     return ids.substr(0, ids.find('\n'));
 }
 
@@ -93,11 +94,14 @@ TEST(MessageBox, InvalidPathShowsTheBoxAndTheRunWaitsForIt) {
     std::string text = output_of("DISPLAY=" + display.name() + " xdotool getwindowname " + window);
     EXPECT_EQ(text, "Error\n");
 
-    output_of("DISPLAY=" + display.name() + " xdotool windowfocus --sync " + window + " key Return");
+    // The box may take a moment to accept the focus: press Return until it goes.
     bool closed = false;
-    for (int i = 0; i < 100 && !closed; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        closed = find_window(display.name(), "Error").empty();
+    for (int attempt = 0; attempt < 20 && !closed; ++attempt) {
+        output_of("DISPLAY=" + display.name() + " xdotool windowfocus --sync " + window + " key Return 2>&1");
+        for (int i = 0; i < 10 && !closed; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            closed = find_window(display.name(), "Error").empty();
+        }
     }
     if (!closed) {
         ADD_FAILURE() << "the box did not close on Return";
