@@ -49,6 +49,7 @@ const FixtureLine FIXTURE_LINES[] = {
     {"fx_record_wide.dll", "unknown : unknown : 255.10.11.12 [R]"},
     {"fx_record_both.dll", "unknown : unknown : unknown [R]"},
     {"fx_record_bad_magic.dll", "unknown : unknown : unknown [R]"},
+    {"fx_record_forwarded.dll", "unknown : unknown : unknown [R]"},
     {"fx_record_and_version.dll", "2.0.0.1 : 2.0.0.1 : 2.0.0.255 [R]"},
 };
 

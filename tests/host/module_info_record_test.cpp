@@ -30,6 +30,7 @@ TEST_P(ModuleInfoRecordTest, RecordsOfBothLayouts) {
         int packed_index;
     } cases[] = {
         {"fx_plain.dll", RecordLookup::no_export, 0, 0, 0},
+        {"fx_record_forwarded.dll", RecordLookup::no_export, 0, 0, 0},
         {"fx_record_narrow.dll", RecordLookup::found, NARROW_RECORD_MAGIC, 0x01020304, 2},
         {"fx_record_wide.dll", RecordLookup::found, WIDE_RECORD_MAGIC, 0xFF0A0B0C, 1},
         {"fx_record_both.dll", RecordLookup::found, 0x12345678, 0x01020304, 2},  // qdmoduleinfo first

@@ -35,22 +35,31 @@ public:
     Tree() : root_(temp_.file("tree")) { CreateDirectoryA(root_.c_str(), nullptr); }
     ~Tree() {
         for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
-            SetFileAttributesA(it->c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (!DeleteFileA(it->c_str())) RemoveDirectoryA(it->c_str());
+            std::wstring path = long_form(*it);
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (!DeleteFileW(path.c_str())) RemoveDirectoryW(path.c_str());
         }
         RemoveDirectoryA(root_.c_str());
     }
+    // Paths past the platform's usual limit are made through the W
+    // functions and "\\?\" (the tree's names are ASCII).
+    static std::wstring long_form(const std::string& path) {
+        std::wstring wide(path.begin(), path.end());
+        return path.size() >= 240 ? L"\\\\?\\" + wide : wide;
+    }
+
     std::string folder(const std::string& relative) {
         std::string path = root_ + "\\" + relative;
-        CreateDirectoryA(path.c_str(), nullptr);
+        CreateDirectoryW(long_form(path).c_str(), nullptr);
         made_.push_back(path);
         return path;
     }
     std::string file(const std::string& relative, DWORD attributes = 0) {
         std::string path = root_ + "\\" + relative;
-        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = CreateFileW(long_form(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
         CloseHandle(h);
-        if (attributes) SetFileAttributesA(path.c_str(), attributes);
+        if (attributes) SetFileAttributesW(long_form(path).c_str(), attributes);
         made_.push_back(path);
         return path;
     }
@@ -160,6 +169,27 @@ TEST(ScanFolder, FailuresAndEmptyResults) {
     errno = 0;
     EXPECT_EQ(scan_folder(t.root().c_str(), "*.*", nullptr, -1), -1);
     EXPECT_EQ(errno, EINVAL);
+}
+
+TEST(ScanFolder, EntriesPastTheLengthBoundKeepTheirFullPath) {
+    Tree t;
+    // Folders until the path nears 250 characters; below that, a folder and
+    // a file whose paths pass 255.
+    std::string relative = "f";
+    t.folder(relative);
+    while (t.root().size() + relative.size() < 240) {
+        relative += "\\f";
+        t.folder(relative);
+    }
+    std::string deep = t.folder(relative + "\\" + std::string(260 - t.root().size() - relative.size(), 'n'));
+    std::string file = t.file(relative + "\\" + std::string(20, 'x') + ".dll");
+    ASSERT_GT(file.size(), 255u);
+    ASSERT_GT(deep.size(), 255u);
+    ASSERT_NE(GetFileAttributesW(Tree::long_form(file).c_str()), INVALID_FILE_ATTRIBUTES);
+    std::vector<std::string> hits = scan(t.root(), "*.dll", -1);
+    // The file is reported under its whole path, never a cut one; the long
+    // folder is not entered and its name does not match.
+    EXPECT_EQ(hits, std::vector<std::string>{file});
 }
 
 TEST(ScanFolder, DriveRootHasOneSeparatorInEntryPaths) {
