@@ -12,7 +12,7 @@ namespace {
 enum class Length { none, hh, h, l, ll, z, j, t };
 
 struct Conversion {
-    std::string spec;  // the directive as written, with '*' already resolved
+    std::string directive;  // the directive as written, with '*' already resolved
     bool left = false;
     int width = -1;
     int precision = -1;
@@ -26,25 +26,25 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // Reads a directive after its '%'; returns the position behind it, or null
 // when the directive is incomplete (then it is written as it stands).
 const char* parse_conversion(const char* p, std::va_list* args, Conversion* c) {
-    c->spec = "%";
+    c->directive = "%";
     for (; is_flag(*p); ++p) {
         if (*p == '-') c->left = true;
-        c->spec += *p;
+        c->directive += *p;
     }
     if (*p == '*') {
         c->width = va_arg(*args, int);
         if (c->width < 0) {
             c->left = true;
-            c->spec += '-';
+            c->directive += '-';
             c->width = -c->width;
         }
-        c->spec += std::to_string(c->width);
+        c->directive += std::to_string(c->width);
         ++p;
     } else if (is_digit(*p)) {
         c->width = 0;
         for (; is_digit(*p); ++p) {
             c->width = c->width * 10 + (*p - '0');
-            c->spec += *p;
+            c->directive += *p;
         }
     }
     if (*p == '.') {
@@ -57,8 +57,8 @@ const char* parse_conversion(const char* p, std::va_list* args, Conversion* c) {
             for (; is_digit(*p); ++p) c->precision = c->precision * 10 + (*p - '0');
         }
         if (c->precision >= 0) {
-            c->spec += '.';
-            c->spec += std::to_string(c->precision);
+            c->directive += '.';
+            c->directive += std::to_string(c->precision);
         }
     }
     if (p[0] == 'h' && p[1] == 'h') { c->length = Length::hh; p += 2; }
@@ -74,16 +74,16 @@ const char* parse_conversion(const char* p, std::va_list* args, Conversion* c) {
 }
 
 template <typename T>
-void append_formatted(std::string& out, const std::string& spec, T value) {
+void append_formatted(std::string& out, const std::string& directive, T value) {
     char small[128];
-    int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+    int n = std::snprintf(small, sizeof small, directive.c_str(), value);
     if (n < 0) return;
     if (static_cast<std::size_t>(n) < sizeof small) {
         out.append(small, static_cast<std::size_t>(n));
         return;
     }
     std::string big(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    std::snprintf(big.data(), big.size(), directive.c_str(), value);
     out.append(big.data(), static_cast<std::size_t>(n));
 }
 
@@ -127,24 +127,24 @@ void append_wide(std::string& out, const Conversion& c, const WideChar* text) {
 
 void append_signed(std::string& out, const Conversion& c, std::va_list* args) {
     switch (c.length) {
-        case Length::ll: case Length::j: append_formatted(out, c.spec + "lld", static_cast<long long>(va_arg(*args, long long))); break;
-        case Length::l: append_formatted(out, c.spec + "ld", va_arg(*args, long)); break;
-        case Length::z: case Length::t: append_formatted(out, c.spec + "lld", static_cast<long long>(va_arg(*args, std::ptrdiff_t))); break;
-        case Length::h: append_formatted(out, c.spec + "d", static_cast<short>(va_arg(*args, int))); break;
-        case Length::hh: append_formatted(out, c.spec + "d", static_cast<signed char>(va_arg(*args, int))); break;
-        case Length::none: append_formatted(out, c.spec + "d", va_arg(*args, int)); break;
+        case Length::ll: case Length::j: append_formatted(out, c.directive + "lld", static_cast<long long>(va_arg(*args, long long))); break;
+        case Length::l: append_formatted(out, c.directive + "ld", va_arg(*args, long)); break;
+        case Length::z: case Length::t: append_formatted(out, c.directive + "lld", static_cast<long long>(va_arg(*args, std::ptrdiff_t))); break;
+        case Length::h: append_formatted(out, c.directive + "d", static_cast<short>(va_arg(*args, int))); break;
+        case Length::hh: append_formatted(out, c.directive + "d", static_cast<signed char>(va_arg(*args, int))); break;
+        case Length::none: append_formatted(out, c.directive + "d", va_arg(*args, int)); break;
     }
 }
 
 void append_unsigned(std::string& out, const Conversion& c, std::va_list* args) {
     std::string type(1, c.type);
     switch (c.length) {
-        case Length::ll: case Length::j: append_formatted(out, c.spec + "ll" + type, static_cast<unsigned long long>(va_arg(*args, unsigned long long))); break;
-        case Length::l: append_formatted(out, c.spec + "l" + type, va_arg(*args, unsigned long)); break;
-        case Length::z: case Length::t: append_formatted(out, c.spec + "ll" + type, static_cast<unsigned long long>(va_arg(*args, std::size_t))); break;
-        case Length::h: append_formatted(out, c.spec + type, static_cast<unsigned short>(va_arg(*args, unsigned))); break;
-        case Length::hh: append_formatted(out, c.spec + type, static_cast<unsigned char>(va_arg(*args, unsigned))); break;
-        case Length::none: append_formatted(out, c.spec + type, va_arg(*args, unsigned)); break;
+        case Length::ll: case Length::j: append_formatted(out, c.directive + "ll" + type, static_cast<unsigned long long>(va_arg(*args, unsigned long long))); break;
+        case Length::l: append_formatted(out, c.directive + "l" + type, va_arg(*args, unsigned long)); break;
+        case Length::z: case Length::t: append_formatted(out, c.directive + "ll" + type, static_cast<unsigned long long>(va_arg(*args, std::size_t))); break;
+        case Length::h: append_formatted(out, c.directive + type, static_cast<unsigned short>(va_arg(*args, unsigned))); break;
+        case Length::hh: append_formatted(out, c.directive + type, static_cast<unsigned char>(va_arg(*args, unsigned))); break;
+        case Length::none: append_formatted(out, c.directive + type, va_arg(*args, unsigned)); break;
     }
 }
 
@@ -180,7 +180,7 @@ std::string format_report_text(const char* format, std::va_list args) {
                     append_wide(out, c, va_arg(ap, const WideChar*));
                 else {
                     const char* text = va_arg(ap, const char*);
-                    append_formatted(out, c.spec + "s", text ? text : "(null)");
+                    append_formatted(out, c.directive + "s", text ? text : "(null)");
                 }
                 break;
             case 'd': case 'i':
@@ -190,10 +190,10 @@ std::string format_report_text(const char* format, std::va_list args) {
                 append_unsigned(out, c, &ap);
                 break;
             case 'c':
-                append_formatted(out, c.spec + "c", va_arg(ap, int));
+                append_formatted(out, c.directive + "c", va_arg(ap, int));
                 break;
             case 'p':
-                append_formatted(out, c.spec + "p", va_arg(ap, void*));
+                append_formatted(out, c.directive + "p", va_arg(ap, void*));
                 break;
             default:
                 // Not a conversion the report uses: written as it stands.

@@ -87,12 +87,6 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 class Hostile : public ::testing::TestWithParam<Program> {};
 
-// Only the program under test in the folder, so that the 32-bit one does
-// its run itself.
-Scenario alone(Program program, Scenario s) {
-    s.programs = {program};
-    return s;
-}
 
 TEST_P(Hostile, CorruptModulesGetOneLineEachAndSpoilNothingElse) {
     std::string xp = fixture_bytes("win32", "fx_version_xp.dll");

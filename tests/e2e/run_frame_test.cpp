@@ -20,11 +20,6 @@ std::string program_name(const ::testing::TestParamInfo<Program>& info) {
     return info.param == Program::x86 ? "wzinfo" : "wzinfo_x64";
 }
 
-// The 32-bit program alone, so that it does the run itself under WoW64.
-Scenario alone(Program program, Scenario s) {
-    s.programs = {program};
-    return s;
-}
 
 TEST_P(BothPrograms, WithoutConfigurationTheReportIsTheHeaderAlone) {
     ToolRun run = run_tool(GetParam(), alone(GetParam(), Scenario{}));

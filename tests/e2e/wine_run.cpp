@@ -71,6 +71,11 @@ std::string with_folder(std::string text, const std::string& folder) {
 
 std::string RunFolder::windows_path() const { return windows_path_of(path_); }
 
+Scenario alone(Program program, Scenario scenario) {
+    scenario.programs = {program};
+    return scenario;
+}
+
 RunFolder::RunFolder(const Scenario& scenario) {
     fs::path base = fs::temp_directory_path() / "wzinfo-e2e-XXXXXX";
     std::string pattern = base.string();

@@ -29,6 +29,10 @@ struct Scenario {
 
 Scenario with_config(std::string config);
 
+// The scenario with only this program in the folder, so that the 32-bit one
+// does its run itself (under WoW64, with the "Running in Wow64" line).
+Scenario alone(Program program, Scenario scenario);
+
 struct ToolRun {
     bool report_exists = false;
     std::string report;        // wzresult.txt as bytes

@@ -18,27 +18,22 @@ struct Answer {
     std::uint64_t number;
 };
 
-Answer version(const std::wstring& file, int selector) {
+using Query = int (*)(const WideChar*, WideChar**, std::uint64_t*, int);
+
+// Asks one query with both outputs preset to junk, so that a reset is seen.
+Answer ask(Query query, const std::wstring& file, int selector) {
     WideChar* text = reinterpret_cast<WideChar*>(1);
     std::uint64_t number = 77;
     Answer a;
-    a.code = get_version_field(file.c_str(), &text, &number, selector);
+    a.code = query(file.c_str(), &text, &number, selector);
     a.text = text ? text : L"<none>";
     a.number = number;
     std::free(text);
     return a;
 }
 
-Answer module_info(const std::wstring& file, int selector) {
-    WideChar* text = reinterpret_cast<WideChar*>(1);
-    std::uint64_t number = 77;
-    Answer a;
-    a.code = get_module_info_field(file.c_str(), &text, &number, selector);
-    a.text = text ? text : L"<none>";
-    a.number = number;
-    std::free(text);
-    return a;
-}
+Answer version(const std::wstring& file, int selector) { return ask(get_version_field, file, selector); }
+Answer module_info(const std::wstring& file, int selector) { return ask(get_module_info_field, file, selector); }
 
 class FileInfo : public ::testing::TestWithParam<const wchar_t*> {};
 
