@@ -1,7 +1,9 @@
 // The least work that the tool's folder report needs, as a yardstick for the
 // benchmark: one listing of the tree and, per matching module, one search-path
 // lookup, one mapping as data, one version-block read and one export lookup.
-//   reference_scan FOLDER EXTENSION      (for example: reference_scan C:\tree .dll)
+//   reference_scan FOLDER EXTENSION [probe]   (for example: reference_scan C:\tree .dll)
+// With "probe" it also maps each module once with LoadLibraryExW as a data
+// file, as the tool's "Not a module" test does, to show what that costs.
 #include <windows.h>
 
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include "files/module_info_record.h"
 
 namespace {
+
+bool probe = false;
 
 struct Totals {
     long files = 0;
@@ -39,6 +43,10 @@ void examine(const std::wstring& path, Totals* totals) {
         CloseHandle(mapping);
     }
     CloseHandle(file);
+    if (probe) {
+        HMODULE module = LoadLibraryExW(full, nullptr, LOAD_LIBRARY_AS_DATAFILE | DONT_RESOLVE_DLL_REFERENCES);
+        if (module) FreeLibrary(module);
+    }
     DWORD ignored = 0;
     DWORD block_size = GetFileVersionInfoSizeW(full, &ignored);
     if (block_size > 0) {
@@ -71,6 +79,7 @@ void walk(const std::wstring& folder, const std::wstring& extension, Totals* tot
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) return 2;
+    probe = argc > 3 && std::wcscmp(argv[3], L"probe") == 0;
     Totals totals;
     walk(argv[1], argv[2], &totals);
     std::printf("files %ld modules %ld versions %ld records %ld\n", totals.files, totals.modules, totals.versions,

@@ -8,6 +8,8 @@
 #   lines      wzinfo_x64 on the same tree, mask matching the 2,000 modules
 #   reference  bench's reference_scan: listing + per module one search, one
 #              mapping as data, one version-block read, one export lookup
+#   probe      the same plus the LoadLibraryExW mapping of the tool's
+#              "Not a module" test
 #   example    a whole run of examples/wzinfo.ini
 # and prints medians and ratios. Then counts the platform calls that one
 # report line makes, with Wine's relay trace limited to calls from the tool.
@@ -58,11 +60,12 @@ time_scan()      { (cd "$work/scan" && wine wzinfo_x64.bin </dev/null 2>/dev/nul
 time_dir()       { (cd "$work" && wine cmd /c dir /s /b "$win_tree" </dev/null 2>/dev/null | cat >/dev/null); }
 time_lines()     { (cd "$work/lines" && wine wzinfo_x64.bin </dev/null 2>/dev/null | cat >/dev/null); }
 time_reference() { (cd "$work" && wine reference_scan.exe "$win_tree" .dll </dev/null 2>/dev/null | cat >/dev/null); }
+time_probe()     { (cd "$work" && wine reference_scan.exe "$win_tree" .dll probe </dev/null 2>/dev/null | cat >/dev/null); }
 time_example()   { (cd "$work/example" && wine wzinfo.exe </dev/null 2>/dev/null | cat >/dev/null); }
 
 declare -A samples
 for run in $(seq 1 "$runs"); do
-  for what in scan dir lines reference example; do
+  for what in scan dir lines reference probe example; do
     start=$(now)
     "time_$what"
     samples[$what]+="$(( ($(now) - start) / 1000000 )) "
@@ -71,17 +74,19 @@ done
 
 median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 declare -A med
-for what in scan dir lines reference example; do med[$what]=$(median "${samples[$what]}"); done
+for what in scan dir lines reference probe example; do med[$what]=$(median "${samples[$what]}"); done
 lines=$(grep -c '\.dll' "$work/lines/wzresult.txt" || true)
 echo "tree: 20,000 files in 2,000 folders, 2,000 modules; $runs runs each, interleaved; medians in ms"
 printf '  %-10s %8s ms   (%s)\n' scan "${med[scan]}" "${samples[scan]% }"
 printf '  %-10s %8s ms   (%s)\n' dir "${med[dir]}" "${samples[dir]% }"
 printf '  %-10s %8s ms   (%s)\n' lines "${med[lines]}" "${samples[lines]% }"
 printf '  %-10s %8s ms   (%s)\n' reference "${med[reference]}" "${samples[reference]% }"
+printf '  %-10s %8s ms   (%s)\n' probe "${med[probe]}" "${samples[probe]% }"
 printf '  %-10s %8s ms   (%s)\n' example "${med[example]}" "${samples[example]% }"
-awk -v s="${med[scan]}" -v d="${med[dir]}" -v l="${med[lines]}" -v r="${med[reference]}" -v n="$lines" 'BEGIN {
+awk -v s="${med[scan]}" -v d="${med[dir]}" -v l="${med[lines]}" -v r="${med[reference]}" -v p="${med[probe]}" -v n="$lines" 'BEGIN {
   printf "  scan / dir             %.2f  (target 1.5)\n", s / d
   printf "  lines / reference      %.2f  (target 1.5)\n", l / r
+  printf "  lines / probe          %.2f  (reference that also maps each module with LoadLibraryExW)\n", l / p
   printf "  report lines           %d\n", n
   if (n > 0) printf "  time per line          %.3f ms ((lines - scan) / lines)\n", (l - s) / n
 }'

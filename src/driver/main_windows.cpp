@@ -1,4 +1,5 @@
 // The run of both programs, from the hand-off to the pause.
+#include <io.h>
 #include <share.h>
 
 #include <cstdio>
@@ -54,8 +55,11 @@ int main() {
         return 0;
     }
     // Standard output without a buffer of its own is written a character at
-    // a time by the C runtime; report_print flushes it after every piece.
+    // a time by the C runtime. With a buffer, a console still shows every
+    // piece at once (report_print flushes it), and a pipe or file gets
+    // whole blocks.
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    report_console_flush = _isatty(_fileno(stdout)) != 0;
     std::FILE* sinks[2] = {result, stdout};
     report_sinks.streams = sinks;
     report_sinks.count = 2;

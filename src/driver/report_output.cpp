@@ -6,6 +6,7 @@
 #include "report_format.h"
 
 ReportSinks report_sinks;
+bool report_console_flush = false;
 
 void report_print(const char* format, ...) {
     report_sinks.current = 0;
@@ -17,8 +18,6 @@ void report_print(const char* format, ...) {
     for (; report_sinks.current < report_sinks.count; ++report_sinks.current) {
         std::FILE* stream = report_sinks.streams[report_sinks.current];
         std::fwrite(text.data(), 1, text.size(), stream);
-        // The console shows each piece of the report as soon as it is
-        // written, in one write rather than one per character.
-        if (stream == stdout) std::fflush(stream);
+        if (report_console_flush && stream == stdout) std::fflush(stream);
     }
 }

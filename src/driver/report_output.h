@@ -13,6 +13,11 @@ struct ReportSinks {
 
 extern ReportSinks report_sinks;
 
+// Set when standard output is a console: each piece of the report is then
+// shown as soon as it is written. Into a pipe or a file the pieces are
+// written in larger blocks.
+extern bool report_console_flush;
+
 // Writes the printf-style text to every stream of report_sinks, in order.
 // "%ls" takes a const WideChar* (see report_format.h).
 void report_print(const char* format, ...);

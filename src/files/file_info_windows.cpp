@@ -149,13 +149,19 @@ private:
 };
 
 // The full path of a name the way the search path finds it, or nothing.
+// Most paths fit a MAX_PATH buffer, so one search usually does; a longer
+// one is searched again with the size the first search asked for.
 std::optional<WideText> find_on_search_path(const WideChar* name) {
-    DWORD needed = SearchPathW(nullptr, name, nullptr, 0, nullptr, nullptr);
-    if (needed == 0) return std::nullopt;
-    WideText path(needed, L'\0');
-    DWORD written = SearchPathW(nullptr, name, nullptr, needed, path.data(), nullptr);
-    if (written == 0 || written >= needed) return std::nullopt;
-    path.resize(written);
+    WideText path(MAX_PATH, L'\0');
+    DWORD length = SearchPathW(nullptr, name, nullptr, MAX_PATH, path.data(), nullptr);
+    if (length == 0) return std::nullopt;
+    if (length >= MAX_PATH) {
+        path.assign(length, L'\0');
+        DWORD written = SearchPathW(nullptr, name, nullptr, length, path.data(), nullptr);
+        if (written == 0 || written >= length) return std::nullopt;
+        length = written;
+    }
+    path.resize(length);
     return path;
 }
 
