@@ -45,7 +45,8 @@ inline constexpr bool X64_PROGRAM = false;
 // separately and only used past the platform checks (never for Win32s).
 SystemSummary derive_system_summary(const PlatformFacts& facts, std::int32_t clock_mhz, bool x64_program);
 
-// Whether the summary goes on past the version (everything but Win32s).
+// Whether the platform is worth asking about processor, clock and memory:
+// every platform but Win32s (identifier 0).
 bool summary_reads_processor(std::uint32_t platform_id);
 
 // The "Windows info" section.

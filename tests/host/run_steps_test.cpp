@@ -36,11 +36,10 @@ TEST(RunSteps, CreationTimeIsLocalTimeToTheMinute) {
     EXPECT_EQ(text[13], ':');
 }
 
-std::vector<std::string> reported;
+// Stands in for the per-file line: shows which entries reached it.
 void record_entry(WideString* name) {
     std::string narrow;
     for (const WideChar* p = text_of(name); *p; ++p) narrow += static_cast<char>(*p);
-    reported.push_back(narrow);
     report_print("<%s>\n", narrow.c_str());
 }
 
