@@ -29,7 +29,7 @@ char* current_directory() {
 bool excluded(const char* here, const char* entry) {
     char* normalized = nullptr;
     if (!normalize_path(entry, &normalized)) return false;
-    bool same = same_directory(here, normalized);
+    bool same = same_directory(here, normalized, is_system_lead_byte);
     std::free(normalized);
     return same;
 }
@@ -53,7 +53,7 @@ bool collect_folder_hits(RunConfig* config) {
     for (int i = 0; !invalid && i < config->folder_paths.count; ++i) {
         char* folder = nullptr;
         if (!normalize_path(text_of(config->folder_paths.items[i]), &folder)) continue;
-        if (config->excludefolders && here && same_directory(here, folder)) {
+        if (config->excludefolders && here && same_directory(here, folder, is_system_lead_byte)) {
             std::free(folder);
             invalid = true;
             break;

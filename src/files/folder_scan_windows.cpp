@@ -112,8 +112,22 @@ struct FolderChain {
     void leave() { folders.pop_back(); }
 };
 
+// Whether the folder's last character (not merely its last byte, which may
+// be the trail byte of a double-byte character) is a "\".
+bool ends_with_separator(const std::string& folder) {
+    bool last_is_separator = false;
+    for (std::size_t i = 0; i < folder.size(); ++i) {
+        last_is_separator = folder[i] == '\\';
+        if (IsDBCSLeadByte(static_cast<BYTE>(folder[i])) && i + 1 < folder.size()) {
+            last_is_separator = false;
+            ++i;
+        }
+    }
+    return last_is_separator;
+}
+
 std::string entry_path(const std::string& folder, const char* name) {
-    if (!folder.empty() && folder.back() == '\\') return folder + name;
+    if (ends_with_separator(folder)) return folder + name;
     return folder + "\\" + name;
 }
 

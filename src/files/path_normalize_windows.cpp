@@ -5,6 +5,8 @@
 
 #include "path_normalize.h"
 
+bool is_system_lead_byte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
+
 bool normalize_path(const char* src, char** out) {
     if (!out) return false;
     *out = nullptr;
@@ -22,7 +24,7 @@ bool normalize_path(const char* src, char** out) {
         if (!expanded) return false;
         std::strcpy(expanded, text);
     }
-    std::string normalized = normalize_separators_and_dots(expanded);
+    std::string normalized = normalize_separators_and_dots(expanded, is_system_lead_byte);
     void* shrunk = std::realloc(expanded, normalized.size() + 1);
     if (!shrunk) {
         std::free(expanded);

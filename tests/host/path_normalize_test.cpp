@@ -30,3 +30,22 @@ TEST(SameDirectory, WholeTextsWithAsciiCaseIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lead bytes of code page 932.
+bool shift_jis_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+TEST(NormalizePath, TrailBytesAreNeverSeparatorsOrLetters) {
+    // "ソ" is 0x83 0x5C: its trail byte has the value of "\".
+    EXPECT_EQ(normalize_separators_and_dots("C:\\\x83\x5C\\x", shift_jis_lead_byte), "C:\\\x83\x5C\\x");
+    EXPECT_EQ(normalize_separators_and_dots("C:\\\x83\x5C\\\\x", shift_jis_lead_byte), "C:\\\x83\x5C\\x");
+    EXPECT_EQ(normalize_separators_and_dots("C:/\x83\x5C/x", shift_jis_lead_byte), "C:\\\x83\x5C\\x");
+    // In a single-byte code page the same bytes are two characters.
+    EXPECT_EQ(normalize_separators_and_dots("C:\\\x83\x5C\\x"), "C:\\\x83\\x");
+    // 0x83 0x41 and 0x83 0x61 are different characters, not letters in two cases.
+    EXPECT_FALSE(same_directory("C:\\\x83\x41", "C:\\\x83\x61", shift_jis_lead_byte));
+    EXPECT_TRUE(same_directory("C:\\\x83\x41", "c:\\\x83\x41", shift_jis_lead_byte));
+}
+
+}  // namespace
