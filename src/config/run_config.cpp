@@ -25,14 +25,16 @@ bool starts_with_ignoring_ascii_case(const std::string& line, const char* key) {
     return true;
 }
 
-// Reads one line of any length, without its line feed. Text after a NUL byte
-// is dropped with the NUL, as every C text consumer of the line would drop it.
-// False at end of file (or on a read error) when nothing was read.
-bool read_line(std::FILE* stream, std::string& line) {
+// Reads one line of any length from `next` (a function giving the next byte
+// or EOF), without its line feed. Text after a NUL byte is dropped with the
+// NUL, as every C text consumer of the line would drop it. False at the end
+// (or on a read error) when nothing was read.
+template <typename NextByte>
+bool read_line(NextByte next, std::string& line) {
     line.clear();
     bool any = false;
     bool cut = false;
-    for (int c; (c = std::getc(stream)) != EOF;) {
+    for (int c; (c = next()) != EOF;) {
         any = true;
         if (c == '\n') break;
         if (c == '\0') cut = true;
@@ -112,13 +114,11 @@ void handle_line(RunConfig* config, Section section, const std::string& line) {
     }
 }
 
-}  // namespace
-
-void read_config(RunConfig* config, std::FILE* stream) {
-    if (!stream) return;
+template <typename NextByte>
+void read_lines(RunConfig* config, NextByte next) {
     Section section = Section::none;
     std::string line;
-    while (read_line(stream, line)) {
+    while (read_line(next, line)) {
         trim_end(line);
         if (line.empty()) continue;
         if (line.front() == '[' && line.back() == ']')
@@ -126,6 +126,18 @@ void read_config(RunConfig* config, std::FILE* stream) {
         else
             handle_line(config, section, line);
     }
+}
+
+}  // namespace
+
+void read_config(RunConfig* config, std::FILE* stream) {
+    if (!stream) return;
+    read_lines(config, [stream] { return std::getc(stream); });
+}
+
+void read_config_text(RunConfig* config, std::string_view text) {
+    std::size_t at = 0;
+    read_lines(config, [&] { return at < text.size() ? static_cast<unsigned char>(text[at++]) : EOF; });
 }
 
 void free_config(RunConfig* config) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 #include "string_list.h"
 
@@ -20,5 +21,8 @@ struct RunConfig {
 // Reads the open text stream to its end and adds what it finds to config.
 // A null stream leaves config untouched; the stream is not closed.
 void read_config(RunConfig* config, std::FILE* stream);
+// The same for text already in memory (a configuration decoded from UTF-8 or
+// UTF-16); "\r\n" and "\n" both end a line.
+void read_config_text(RunConfig* config, std::string_view text);
 // Frees the six lists, the last one first.
 void free_config(RunConfig* config);

@@ -20,6 +20,10 @@ std::size_t ansi_to_wide_count(const char* text);
 // text that does not fit is cut. `out` is always terminated when capacity > 0.
 std::size_t ansi_to_wide(const char* text, WideChar* out, std::size_t capacity);
 
+// Converts `size` bytes of UTF-8 to UTF-16; a malformed sequence becomes
+// U+FFFD.
+std::basic_string<WideChar> utf8_to_wide(const char* text, std::size_t size);
+
 // Converts `units` code units of `text` to 8-bit text; a character that the
 // code page lacks becomes "?". Never fails short of memory.
 std::string wide_to_ansi(const WideChar* text, std::size_t units);

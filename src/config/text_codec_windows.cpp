@@ -47,3 +47,13 @@ std::string wide_to_ansi(const WideChar* text, std::size_t units) {
     WideCharToMultiByte(CP_ACP, flags, text, count, out.data(), n, replacement, nullptr);
     return out;
 }
+
+std::basic_string<WideChar> utf8_to_wide(const char* text, std::size_t size) {
+    if (size == 0) return {};
+    int count = size > INT_MAX ? INT_MAX : static_cast<int>(size);
+    int n = MultiByteToWideChar(CP_UTF8, 0, text, count, nullptr, 0);
+    if (n <= 0) return {};
+    std::basic_string<WideChar> out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, count, out.data(), n);
+    return out;
+}

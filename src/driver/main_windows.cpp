@@ -1,10 +1,15 @@
 // The run of both programs, from the hand-off to the pause.
 #include <io.h>
 #include <share.h>
+#include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <string>
 
+#include "../config/config_encoding.h"
 #include "../config/run_config.h"
 #include "../sysinfo/cpuid_dump.h"
 #include "../sysinfo/processor_windows.h"
@@ -14,6 +19,7 @@
 #include "../files/file_info.h"
 #include "file_collection.h"
 #include "report_output.h"
+#include "result_file_windows.h"
 #include "run_steps.h"
 #include "wow64_windows.h"
 
@@ -24,17 +30,95 @@ namespace {
 // program shares both files fully.
 #ifdef _WIN64
 constexpr int config_sharing = _SH_DENYWR;
-constexpr int result_sharing = _SH_DENYRW;
+constexpr unsigned long result_sharing = 0;
 #else
 constexpr int config_sharing = _SH_DENYNO;
-constexpr int result_sharing = _SH_DENYNO;
+constexpr unsigned long result_sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 #endif
 
+std::string read_all(std::FILE* stream) {
+    std::string bytes;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stream)) > 0;) bytes.append(buffer, n);
+    return bytes;
+}
+
+// A file without a byte-order mark is read as a text stream in the system's
+// code page; one with a UTF-8 or UTF-16 mark is read whole and turned into
+// that code page first.
 void load_config(RunConfig* config) {
     std::FILE* stream = _fsopen(CONFIG_FILE_NAME, "rt", config_sharing);
     if (!stream) return;
-    read_config(config, stream);
+    char head[3];
+    std::size_t got = std::fread(head, 1, sizeof head, stream);
+    std::size_t mark = 0;
+    ConfigEncoding encoding = config_encoding_of(std::string_view(head, got), &mark);
+    if (encoding == ConfigEncoding::system_code_page) {
+        std::rewind(stream);
+        read_config(config, stream);
+        std::fclose(stream);
+        return;
+    }
+    // Text mode would end UTF-16 text at its first 0x1A byte.
     std::fclose(stream);
+    stream = _fsopen(CONFIG_FILE_NAME, "rb", config_sharing);
+    if (!stream) return;
+    std::string bytes = read_all(stream);
+    std::fclose(stream);
+    if (bytes.size() < mark) return;
+    read_config_text(config, config_text_in_code_page(encoding, std::string_view(bytes).substr(mark)));
+}
+
+// Shown on the console only, never in the report.
+void tell_console(const std::string& message) {
+    std::fputs(message.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// Every section of the report, in order, through report_print.
+void write_report(RunConfig* config, bool wow64) {
+    char time_text[100];
+    format_creation_time(std::time(nullptr), time_text);
+    print_header(wow64, time_text);
+
+    // Gathered in every run: the device section needs the major version.
+    SystemSummary summary;
+    get_system_summary(&summary);
+    if (config->testprocessor) {
+        print_windows_info(summary);
+        report_cpuid_section(real_processor_port());
+    }
+
+    print_file_heading(*config);
+    append_folder_marker(config);
+    bool invalid_path = collect_folder_hits(config);
+    if (invalid_path)
+        report_invalid_path();
+    else
+        report_entries(config->files, report_file_entry);
+
+    if (summary.major > 4 && !invalid_path && config->device_ids.count > 0) {
+        report_print("Device info\n\n");
+        for (int i = 0; i < config->device_ids.count; ++i)
+            report_device(real_device_port(), text_of(config->device_ids.items[i]),
+                          text_of(string_list_at(&config->device_options, i)));
+    }
+}
+
+// Closes the report file and tells the console when the file did not get
+// the whole report.
+int close_result_file(std::FILE* result) {
+    int error = report_sinks.file_error;
+    // Flushed first: Wine's fclose reports success when its own last flush
+    // failed.
+    errno = 0;
+    if (error == 0 && (std::fflush(result) != 0 || std::ferror(result))) error = errno != 0 ? errno : EIO;
+    errno = 0;
+    if (std::fclose(result) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    report_sinks.count = 0;  // nothing may reach the closed file
+    if (error == 0) return EXIT_REPORT_WRITTEN;
+    tell_console(report_incomplete_message(std::strerror(error)));
+    return EXIT_REPORT_INCOMPLETE;
 }
 
 }  // namespace
@@ -42,17 +126,21 @@ void load_config(RunConfig* config) {
 int main() {
     bool wow64 = false;
     if (running_under_wow64()) {
-        if (hand_off_to_x64_program()) return 0;
+        int child_exit_code = 0;
+        if (hand_off_to_x64_program(&child_exit_code)) return child_exit_code;
         wow64 = true;
     }
 
     RunConfig config;
     load_config(&config);
 
-    std::FILE* result = _fsopen(RESULT_FILE_NAME, "wt", result_sharing);
+    unsigned long open_error = 0;
+    std::FILE* result = open_result_file(result_sharing, &open_error);
     if (!result) {
         free_config(&config);
-        return 0;
+        tell_console(report_not_created_message(system_error_text(open_error)));
+        wait_for_key();
+        return EXIT_REPORT_NOT_CREATED;
     }
     // Standard output without a buffer of its own is written a character at
     // a time by the C runtime. With a buffer, a console still shows every
@@ -64,36 +152,10 @@ int main() {
     report_sinks.streams = sinks;
     report_sinks.count = 2;
 
-    char time_text[100];
-    format_creation_time(std::time(nullptr), time_text);
-    print_header(wow64, time_text);
+    write_report(&config, wow64);
 
-    // Gathered in every run: the device section needs the major version.
-    SystemSummary summary;
-    get_system_summary(&summary);
-    if (config.testprocessor) {
-        print_windows_info(summary);
-        report_cpuid_section(real_processor_port());
-    }
-
-    print_file_heading(config);
-    append_folder_marker(&config);
-    bool invalid_path = collect_folder_hits(&config);
-    if (invalid_path)
-        report_invalid_path();
-    else
-        report_entries(config.files, report_file_entry);
-
-    if (summary.major > 4 && !invalid_path && config.device_ids.count > 0) {
-        report_print("Device info\n\n");
-        for (int i = 0; i < config.device_ids.count; ++i)
-            report_device(real_device_port(), text_of(config.device_ids.items[i]),
-                          text_of(string_list_at(&config.device_options, i)));
-    }
-
-    std::fclose(result);
-    report_sinks.count = 0;  // nothing may reach the closed file
+    int exit_code = close_result_file(result);
     wait_for_key();
     free_config(&config);
-    return 0;
+    return exit_code;
 }

@@ -1,5 +1,6 @@
 #include "report_output.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <string>
 
@@ -17,7 +18,12 @@ void report_print(const char* format, ...) {
     va_end(args);
     for (; report_sinks.current < report_sinks.count; ++report_sinks.current) {
         std::FILE* stream = report_sinks.streams[report_sinks.current];
-        std::fwrite(text.data(), 1, text.size(), stream);
+        bool result_file = report_sinks.current == 0;
+        if (result_file && report_sinks.file_error != 0) continue;
+        errno = 0;
+        std::size_t written = std::fwrite(text.data(), 1, text.size(), stream);
+        if (result_file && (written != text.size() || std::ferror(stream)))
+            report_sinks.file_error = errno != 0 ? errno : EIO;
         if (report_console_flush && stream == stdout) std::fflush(stream);
     }
 }

@@ -9,6 +9,10 @@ struct ReportSinks {
     std::int32_t current = 0;
     std::int32_t count = 0;
     std::FILE** streams = nullptr;
+    // errno of the first write to streams[0], the result file, that failed;
+    // 0 while every write went through. Once set, the file gets no more text
+    // (a report with a hole in it would read as whole), the console does.
+    int file_error = 0;
 };
 
 extern ReportSinks report_sinks;

@@ -2,6 +2,27 @@
 
 #include "report_output.h"
 
+namespace {
+
+// One sentence: the system's texts end in a line break (FormatMessage) or in
+// no stop at all (strerror).
+std::string as_sentence(std::string reason) {
+    while (!reason.empty() && static_cast<unsigned char>(reason.back()) <= ' ') reason.pop_back();
+    if (reason.empty()) reason = "unknown error";
+    if (reason.back() != '.') reason += '.';
+    return reason;
+}
+
+}  // namespace
+
+std::string report_not_created_message(const std::string& reason) {
+    return std::string(RESULT_FILE_NAME) + " cannot be written: " + as_sentence(reason) + "\n";
+}
+
+std::string report_incomplete_message(const std::string& reason) {
+    return std::string(RESULT_FILE_NAME) + " is incomplete: " + as_sentence(reason) + "\n";
+}
+
 void format_creation_time(std::time_t when, char (&text)[100]) {
     text[0] = '\0';
     const std::tm* local = std::localtime(&when);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <string>
 
 #include "../config/run_config.h"
 
@@ -12,6 +13,16 @@ inline constexpr const char* CONFIG_FILE_NAME = "wzinfo.ini";
 inline constexpr const char* RESULT_FILE_NAME = "wzresult.txt";
 inline constexpr const char* X64_PROGRAM_NAME = "wzinfo_x64.bin";
 inline constexpr const char* INVALID_PATH_TEXT = "VO Deze is executed from invalid path";
+
+// What the process's exit code tells a script that runs the tool.
+inline constexpr int EXIT_REPORT_WRITTEN = 0;      // wzresult.txt written whole
+inline constexpr int EXIT_REPORT_NOT_CREATED = 1;  // wzresult.txt could not be opened
+inline constexpr int EXIT_REPORT_INCOMPLETE = 2;   // a write to it, or closing it, failed
+
+// The console's word when the report file cannot be opened, and when it could
+// not be written whole; `reason` is the system's or the C runtime's text.
+std::string report_not_created_message(const std::string& reason);
+std::string report_incomplete_message(const std::string& reason);
 
 // The local time of the run as "%Y-%m-%d %H:%M".
 void format_creation_time(std::time_t when, char (&text)[100]);

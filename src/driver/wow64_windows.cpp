@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "program_image.h"
 #include "run_steps.h"
 
 bool running_under_wow64() {
@@ -17,7 +20,27 @@ bool running_under_wow64() {
     return flag != FALSE;
 }
 
-bool hand_off_to_x64_program() {
+namespace {
+
+// The first bytes of the file, as many as the image check needs; empty when
+// the file cannot be read.
+std::string read_head(const char* name) {
+    HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string head(PROGRAM_HEAD_SIZE, '\0');
+    DWORD got = 0;
+    if (!ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &got, nullptr)) got = 0;
+    CloseHandle(file);
+    head.resize(got);
+    return head;
+}
+
+}  // namespace
+
+bool hand_off_to_x64_program(int* exit_code) {
+    *exit_code = 0;
+    if (!is_x64_program_image(read_head(X64_PROGRAM_NAME))) return false;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -25,8 +48,13 @@ bool hand_off_to_x64_program() {
     CreateProcessA(X64_PROGRAM_NAME, command_line, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                    &startup, &process);
     if (process.dwProcessId == 0) return false;
-    // The child runs on its own; the handles are not needed.
     CloseHandle(process.hThread);
+    // The caller of wzinfo.exe sees the finished report and its outcome.
+    DWORD code = 0;
+    if (WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(process.hProcess, &code))
+        code = 0;
     CloseHandle(process.hProcess);
+    *exit_code = static_cast<int>(code);
     return true;
 }

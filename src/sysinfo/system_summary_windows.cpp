@@ -30,10 +30,10 @@ void get_system_summary(SystemSummary* summary) {
         const ProcessorPort& cpu = real_processor_port();
         if (has_time_stamp_counter(cpu)) clock_mhz = estimate_clock_mhz(cpu);
 
-        MEMORYSTATUS memory{};
+        // GlobalMemoryStatus caps the figure at 2 GB in a 32-bit process.
+        MEMORYSTATUSEX memory{};
         memory.dwLength = sizeof memory;
-        GlobalMemoryStatus(&memory);
-        facts.total_physical_bytes = memory.dwTotalPhys;
+        if (GlobalMemoryStatusEx(&memory)) facts.total_physical_bytes = memory.ullTotalPhys;
     }
     *summary = derive_system_summary(facts, clock_mhz, X64_PROGRAM);
 }

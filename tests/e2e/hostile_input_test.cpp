@@ -293,17 +293,23 @@ private:
     bool held_ = false;
 };
 
+// What the system says of a file that another program holds (FormatMessage
+// of ERROR_SHARING_VIOLATION, Wine's English text).
+const std::string SHARING_VIOLATION_TEXT = "Sharing violation.";
+
 TEST_P(Hostile, FilesHeldByAnotherProgram) {
-    // The result file held exclusively: the run ends silently.
+    // The result file held exclusively: the run says so, with the system's
+    // reason, and pauses.
     {
         Scenario s = alone(GetParam(), with_config("[files]\r\nmissing.dll\r\n"));
-        s.files["wzresult.txt"] = "";
+        s.files["wzresult.txt"] = "held";
         RunFolder folder(s);
         Holder holder(folder, "wzresult.txt", "exclusive");
         ASSERT_TRUE(holder.held());
         ToolRun run = folder.run(GetParam());
-        EXPECT_EQ(run.exit_code, 0);
-        EXPECT_EQ(run.console, "");
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_EQ(run.console, "wzresult.txt cannot be written: " + SHARING_VIOLATION_TEXT + "\r\n" + PAUSE_TEXT);
+        EXPECT_EQ(run.report, "held");
     }
     // The configuration held open for writing: the 64-bit program lets no
     // writer share it and runs on the defaults; the 32-bit one reads it.

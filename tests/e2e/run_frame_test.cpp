@@ -53,35 +53,82 @@ TEST_P(BothPrograms, FrameOfFilesAndFolders) {
     }
 }
 
-TEST_P(BothPrograms, UnwritableResultFileEndsTheRunSilently) {
+const std::string NOT_CREATED = "wzresult.txt cannot be written: ";
+
+// The console of a run whose report file could not be opened: one line that
+// names the file and the system's reason, then the pause; no report text.
+void expect_not_created(const ToolRun& run) {
+    EXPECT_EQ(run.exit_code, 1);
+    ASSERT_EQ(run.console.rfind(NOT_CREATED, 0), 0u) << run.console;
+    std::string reason = run.console.substr(NOT_CREATED.size());
+    ASSERT_GE(reason.size(), std::string(PAUSE_TEXT).size() + 3) << run.console;
+    EXPECT_EQ(reason.substr(reason.size() - std::string(PAUSE_TEXT).size()), PAUSE_TEXT);
+    std::string sentence = reason.substr(0, reason.size() - std::string(PAUSE_TEXT).size());
+    EXPECT_EQ(sentence.find('\n'), sentence.size() - 1) << "one line: " << sentence;
+    EXPECT_EQ(sentence.substr(sentence.size() - 3), ".\r\n") << sentence;
+}
+
+// Runs `command` on a path and tells whether it worked (chattr needs a file
+// system that keeps the flag, and the right to set it).
+bool shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+TEST_P(BothPrograms, AReportFileThatCannotBeMadeIsToldAndTheRunPauses) {
     // A folder of that name.
     {
-        Scenario s = with_config("[files]\na.dll\n");
+        Scenario s = alone(GetParam(), with_config("[files]\na.dll\n"));
         s.files["wzresult.txt/"] = "";
         RunFolder folder(s);
         ToolRun run = folder.run(GetParam());
-        EXPECT_EQ(run.exit_code, 0);
-        EXPECT_EQ(run.console, "");
+        expect_not_created(run);
         EXPECT_TRUE(std::filesystem::is_directory(folder.path() + "/wzresult.txt"));
     }
     // A read-only file keeps its old text. Root writes through a read-only
     // mode, so the file is made immutable instead where the test runs as root.
     {
-        Scenario s = with_config("[files]\na.dll\n");
+        Scenario s = alone(GetParam(), with_config("[files]\na.dll\n"));
         s.files["wzresult.txt"] = "old report";
         RunFolder folder(s);
         std::string report = folder.path() + "/wzresult.txt";
         chmod(report.c_str(), 0444);
         bool immutable = false;
         if (geteuid() == 0) {
-            immutable = std::system(("chattr +i '" + report + "' 2>/dev/null").c_str()) == 0;
+            immutable = shell("chattr +i '" + report + "' 2>/dev/null");
             if (!immutable) GTEST_SKIP() << "running as root and chattr +i is unavailable here";
         }
         ToolRun run = folder.run(GetParam());
-        if (immutable) std::system(("chattr -i '" + report + "'").c_str());
-        EXPECT_EQ(run.exit_code, 0);
-        EXPECT_EQ(run.console, "");
+        if (immutable) shell("chattr -i '" + report + "'");
+        expect_not_created(run);
         EXPECT_EQ(run.report, "old report");
+    }
+    // A run folder nobody may create files in (immutable: not even root).
+    {
+        RunFolder folder(alone(GetParam(), with_config("[files]\na.dll\n")));
+        if (!shell("chattr +i '" + folder.path() + "' 2>/dev/null"))
+            GTEST_SKIP() << "chattr +i is unavailable here: no folder that root cannot write";
+        ToolRun run = folder.run(GetParam());
+        shell("chattr -i '" + folder.path() + "'");
+        expect_not_created(run);
+        EXPECT_FALSE(run.report_exists);
+    }
+}
+
+TEST_P(BothPrograms, AReportFileThatCannotBeWrittenWholeIsToldAfterTheReport) {
+    // The whole report fits the runtime's buffer, so closing the file fails;
+    // a longer one fails while the run goes on.
+    std::string long_files = "[files]\n";
+    for (int i = 0; i < 200; ++i) long_files += "m" + std::to_string(i) + ".dll\n";
+    for (const std::string& config : {std::string("[files]\na.dll\n"), long_files}) {
+        RunFolder normal(alone(GetParam(), with_config(config)));
+        ToolRun whole = normal.run(GetParam());
+        ASSERT_EQ(whole.exit_code, 0);
+
+        RunFolder folder(alone(GetParam(), with_config(config)));
+        std::filesystem::create_symlink("/dev/full", folder.path() + "/wzresult.txt");
+        ToolRun run = folder.run(GetParam());
+        EXPECT_EQ(run.exit_code, 2);
+        std::string report = mask_time(whole.report);
+        EXPECT_EQ(mask_time(run.console),
+                  report + "wzresult.txt is incomplete: No space left on device.\r\n" + PAUSE_TEXT);
     }
 }
 
@@ -95,6 +142,31 @@ TEST(Handoff, ThirtyTwoBitProgramHandsTheRunToTheSixtyFourBitOne) {
     EXPECT_EQ(mask_time(run.report), expected);
     // One report and one pause on the console: the 32-bit program wrote nothing.
     EXPECT_EQ(mask_time(run.console), expected + PAUSE_TEXT);
+}
+
+TEST(Handoff, OnlyA64BitProgramIsStarted) {
+    // A copy of the 32-bit program under the 64-bit one's name would start
+    // itself again and again; a file that is no program cannot start at all.
+    std::string x86_program = read_file_bytes(std::string(WZINFO_DIST_DIR) + "/wzinfo.exe");
+    ASSERT_FALSE(x86_program.empty());
+    for (const std::string& impostor : {x86_program, std::string("not a program\r\n")}) {
+        Scenario s = alone(Program::x86, with_config("[files]\r\na.dll\r\n"));
+        s.files["wzinfo_x64.bin"] = impostor;
+        ToolRun run = run_tool(Program::x86, s);
+        EXPECT_EQ(run.exit_code, 0);
+        std::string expected = HEADER + "Running in Wow64\r\n\r\n" + CREATED + "File info\r\n\r\n" + A_DLL_LINE + "\r\n";
+        EXPECT_EQ(mask_time(run.report), expected);
+        EXPECT_EQ(mask_time(run.console), expected + PAUSE_TEXT);
+    }
+}
+
+TEST(Handoff, TheThirtyTwoBitProgramEndsWithTheOutcomeOfTheSixtyFourBitOne) {
+    Scenario s = with_config("[files]\r\na.dll\r\n");
+    s.files["wzresult.txt/"] = "";
+    ToolRun run = run_tool(Program::x86, s);
+    // Only a parent that waited for its child can know this code; the
+    // message and the pause are the child's, once.
+    expect_not_created(run);
 }
 
 TEST(Handoff, BothProgramsWriteTheSameReport) {

@@ -32,6 +32,19 @@ std::string trimmed(std::string s) {
     return s;
 }
 
+// MemTotal of /proc/meminfo in the report's rounding: whole kilobytes plus
+// 640, cut to whole megabytes.
+int host_memory_mb() {
+    std::ifstream meminfo("/proc/meminfo");
+    for (std::string key; meminfo >> key;) {
+        long long kilobytes = 0;
+        meminfo >> kilobytes;
+        if (key == "MemTotal:") return static_cast<int>((kilobytes + 640) >> 10);
+        meminfo.ignore(1 << 10, '\n');
+    }
+    return -1;
+}
+
 class WindowsInfo : public ::testing::TestWithParam<Program> {};
 
 TEST_P(WindowsInfo, SectionsHaveTheirExactShapes) {
@@ -56,7 +69,9 @@ TEST_P(WindowsInfo, SectionsHaveTheirExactShapes) {
     int clock = std::stoi(m[6]);
     EXPECT_GT(clock, 200);
     EXPECT_LT(clock, 10000);
-    EXPECT_GT(std::stoi(m[7]), 0);                      // memory
+    // Wine reports the host's memory; a 32-bit process must not see it
+    // capped at 2 GB.
+    EXPECT_NEAR(std::stoi(m[7]), host_memory_mb(), 2);
     EXPECT_EQ(m[9].str(), cpuinfo_field("vendor_id"));  // leaf 0 vendor text
 
     // Every later line is an ordinary leaf line, a vendor line or the name text.

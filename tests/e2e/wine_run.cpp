@@ -23,13 +23,6 @@ std::string setting(const char* name, const char* built_in) {
     return value && *value ? value : built_in;
 }
 
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void write_bytes(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
@@ -37,6 +30,13 @@ void write_bytes(const fs::path& path, const std::string& bytes) {
 }
 
 }  // namespace
+
+std::string read_file_bytes(const std::string& host_path) {
+    std::ifstream in(host_path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 const char* program_file(Program program) { return program == Program::x86 ? "wzinfo.exe" : "wzinfo_x64.bin"; }
 
@@ -162,7 +162,7 @@ ToolRun RunFolder::finish(Started started) const {
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     fs::path report = fs::path(path_) / "wzresult.txt";
     result.report_exists = fs::is_regular_file(report);
-    if (result.report_exists) result.report = read_bytes(report);
+    if (result.report_exists) result.report = read_file_bytes(report.string());
     std::error_code ignored;
     fs::remove(path_ + ".wine.log", ignored);
     return result;

@@ -76,6 +76,9 @@ std::string windows_path_of(const std::string& host_path);
 // tab, the rest, CR LF.
 std::string entry_line(const std::string& name, const std::string& rest);
 
+// A host file's bytes; empty when it cannot be read.
+std::string read_file_bytes(const std::string& host_path);
+
 // The report with the minute of the "Created" line replaced by a fixed text.
 std::string mask_time(const std::string& text);
 

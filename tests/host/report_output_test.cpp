@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "config/wide_char.h"
@@ -30,6 +32,30 @@ TEST(ReportPrint, WritesTheSameTextToEverySinkInOrder) {
     EXPECT_EQ(report.text(0), "8000000A : 00000abc [GenuineIntel]\n [D]");
     EXPECT_EQ(report.text(1), report.text(0));
     EXPECT_EQ(report_sinks.current, 2);
+}
+
+TEST(ReportPrint, AFailedFileWriteIsRememberedAndTheConsoleGetsEverything) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::setvbuf(full, nullptr, _IONBF, 0);
+    std::FILE* console = std::tmpfile();
+    std::FILE* streams[2] = {full, console};
+    report_sinks = ReportSinks{0, 2, streams};
+    report_print("VO Deze v%s\n\n", "1.0.3.1");
+    EXPECT_EQ(report_sinks.file_error, ENOSPC);
+    report_print("Created  : %s\n\n", "now");
+    EXPECT_EQ(report_sinks.file_error, ENOSPC);
+    std::clearerr(full);  // a later success must not hide the hole
+    report_print("File info\n\n");
+    EXPECT_EQ(report_sinks.file_error, ENOSPC);
+    EXPECT_FALSE(std::ferror(full)) << "no more text went to the failed file";
+    report_sinks = ReportSinks{};
+    std::rewind(console);
+    char text[100] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text - 1, console), 45u);
+    EXPECT_STREQ(text, "VO Deze v1.0.3.1\n\nCreated  : now\n\nFile info\n\n");
+    std::fclose(console);
+    std::fclose(full);
 }
 
 TEST(ReportFormat, NarrowConversionsBehaveAsPrintf) {

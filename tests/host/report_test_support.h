@@ -14,6 +14,7 @@ public:
         streams_[1] = std::tmpfile();
         report_sinks.streams = streams_;
         report_sinks.count = 2;
+        report_sinks.file_error = 0;
     }
     ~CapturedReport() {
         report_sinks.count = 0;

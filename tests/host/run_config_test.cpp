@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_encoding.h"
 #include "config/run_config.h"
 
 namespace {
@@ -22,16 +23,47 @@ struct Parsed {
     Lines folder_paths, folder_masks, files, device_ids, device_options, excluded_folders;
 };
 
-Parsed parse(const std::string& ini) {
-    RunConfig config;
-    std::FILE* stream = fmemopen(const_cast<char*>(ini.data()), ini.size(), "r");
-    read_config(&config, stream);
-    std::fclose(stream);
+Parsed parsed_and_freed(RunConfig& config) {
     Parsed p{config.testprocessor,       config.excludefolders,       lines_of(config.folder_paths),
              lines_of(config.folder_masks), lines_of(config.files),    lines_of(config.device_ids),
              lines_of(config.device_options), lines_of(config.excluded_folders)};
     free_config(&config);
     return p;
+}
+
+Parsed parse(const std::string& ini) {
+    RunConfig config;
+    std::FILE* stream = fmemopen(const_cast<char*>(ini.data()), ini.size(), "r");
+    read_config(&config, stream);
+    std::fclose(stream);
+    return parsed_and_freed(config);
+}
+
+// A configuration file's bytes as the program reads them: decoded first when
+// a byte-order mark announces UTF-8 or UTF-16.
+Parsed parse_file_bytes(const std::string& bytes) {
+    std::size_t mark = 0;
+    ConfigEncoding encoding = config_encoding_of(bytes, &mark);
+    if (encoding == ConfigEncoding::system_code_page) return parse(bytes);
+    RunConfig config;
+    read_config_text(&config, config_text_in_code_page(encoding, std::string_view(bytes).substr(mark)));
+    return parsed_and_freed(config);
+}
+
+bool operator==(const Parsed& a, const Parsed& b) {
+    return a.testprocessor == b.testprocessor && a.excludefolders == b.excludefolders &&
+           a.folder_paths == b.folder_paths && a.folder_masks == b.folder_masks && a.files == b.files &&
+           a.device_ids == b.device_ids && a.device_options == b.device_options &&
+           a.excluded_folders == b.excluded_folders;
+}
+
+std::string utf16le(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
 }
 
 TEST(ReadConfig, NullStreamLeavesConfigUntouched) {
@@ -147,6 +179,38 @@ TEST(ReadConfig, LongLinesAreReadWhole) {
 TEST(ReadConfig, TextAfterANulByteIsDroppedWithIt) {
     Parsed p = parse(std::string("[files]\nab\0cd\nef\n", 17));
     EXPECT_EQ(p.files, (Lines{"ab", "ef"}));
+}
+
+TEST(ReadConfig, TextInMemoryReadsAsTheStreamDoes) {
+    const std::string inputs[] = {
+        "[general]\r\ntestprocessor=1\r\n[files]\r\na.dll\r\n  b \t\r\n[folders]\r\nC:\\x=*.sys\r\nC:\\y",
+        "[devices]\nPCI\\VEN,P,N0\n\n[exfolders]\nc:/tools\nlast",
+        std::string("[files]\nab\0cd\nef\n", 17),
+        "",
+    };
+    for (const std::string& ini : inputs) {
+        RunConfig config;
+        read_config_text(&config, ini);
+        EXPECT_TRUE(parsed_and_freed(config) == parse(ini)) << ini;
+    }
+}
+
+TEST(ReadConfig, MarkedFilesAreDecodedIntoTheCodePage) {
+    // The host's stand-in code page is Latin-1: "é" fits, "Ж" becomes "?".
+    Parsed expected = parse("[general]\r\ntestprocessor=1\r\n[files]\r\nC:\\Jos\xE9\\?.dll\r\n");
+    const std::string as_utf8 = "[general]\r\ntestprocessor=1\r\n[files]\r\nC:\\Jos\xC3\xA9\\\xD0\x96.dll\r\n";
+    const std::u16string as_utf16 = u"[general]\r\ntestprocessor=1\r\n[files]\r\nC:\\Jos\u00E9\\\u0416.dll\r\n";
+    EXPECT_TRUE(parse_file_bytes("\xEF\xBB\xBF" + as_utf8) == expected);
+    EXPECT_TRUE(parse_file_bytes(utf16le(as_utf16)) == expected);
+    // A last odd byte of UTF-16 text is dropped; a line that a U+0000 cuts
+    // ends there, as a NUL byte ends it in an unmarked file.
+    EXPECT_EQ(parse_file_bytes(utf16le(u"[files]\na.dll") + "x").files, Lines{"a.dll"});
+    EXPECT_EQ(parse_file_bytes(utf16le(std::u16string(u"[files]\nab\0cd\n", 14))).files, Lines{"ab"});
+    // Without a mark, the bytes are the system code page's, read as before;
+    // the mark alone is an empty configuration.
+    EXPECT_EQ(parse_file_bytes("[files]\n\xEF\xBB.dll\n").files, Lines{"\xEF\xBB.dll"});
+    EXPECT_TRUE(parse_file_bytes("\xEF\xBB\xBF").files.empty());
+    EXPECT_TRUE(parse_file_bytes("\xFF\xFE").files.empty());
 }
 
 }  // namespace

@@ -27,6 +27,12 @@ TEST(RunSteps, HeaderWithAndWithoutTheWow64Line) {
     }
 }
 
+TEST(RunSteps, MessagesAboutTheReportFileAreOneSentenceEach) {
+    EXPECT_EQ(report_not_created_message("Access denied.\r\n"), "wzresult.txt cannot be written: Access denied.\n");
+    EXPECT_EQ(report_incomplete_message("No space left on device"), "wzresult.txt is incomplete: No space left on device.\n");
+    EXPECT_EQ(report_incomplete_message(" \r\n"), "wzresult.txt is incomplete: unknown error.\n");
+}
+
 TEST(RunSteps, CreationTimeIsLocalTimeToTheMinute) {
     char text[100];
     format_creation_time(0, text);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Creates or truncates wzresult.txt in the current directory and opens it as
+// a text-mode stream; others may share it as `share_mode` (FILE_SHARE_*)
+// says. Null when it cannot be opened, with the system's error code in *error.
+std::FILE* open_result_file(unsigned long share_mode, unsigned long* error);
+
+// The system's own words for an error code, in its language, without the
+// line end; "error N" when it has none.
+std::string system_error_text(unsigned long error);
