@@ -6,16 +6,25 @@
 
 #include "files/wildcard_match.h"
 
+namespace {
+
+bool shift_jis_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     std::size_t split = bytes.find('\0');
     std::string name = bytes.substr(0, split);
     std::string pattern = split == std::string::npos ? std::string() : bytes.substr(split + 1);
-    bool matched = wildcard_match(name.c_str(), pattern.c_str());
     // Equal texts always match; a lone "*" matches every non-empty name that
     // does not itself start with "*" (which the pattern's "*" then matches
     // literally, as every pattern character matches its own value first).
-    if (name == pattern && !matched) __builtin_trap();
-    if (!name.empty() && name[0] != '*' && !wildcard_match(name.c_str(), "*")) __builtin_trap();
+    // Both hold in single-byte and in double-byte code pages.
+    for (LeadBytePredicate rule : {LeadBytePredicate{nullptr}, LeadBytePredicate{shift_jis_lead_byte}}) {
+        bool matched = wildcard_match(name.c_str(), pattern.c_str(), rule);
+        if (name == pattern && !matched) __builtin_trap();
+        if (!name.empty() && name[0] != '*' && !wildcard_match(name.c_str(), "*", rule)) __builtin_trap();
+    }
     return 0;
 }

@@ -18,8 +18,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The end-to-end tests run the programs in Wine prefixes made under a Russian
-# (code page 1251) and a Japanese (code page 932) locale.
-for wanted in ru_RU.UTF-8 ja_JP.UTF-8; do
+# (code page 1251), a Japanese (932) and a Chinese (936) locale.
+for wanted in ru_RU.UTF-8 ja_JP.UTF-8 zh_CN.UTF-8; do
   if ! locale -a 2>/dev/null | grep -qix "${wanted/UTF-8/utf8}"; then
     sed -i "s/^# *\(${wanted} UTF-8\)/\1/" /etc/locale.gen
     regenerate=1

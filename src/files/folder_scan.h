@@ -1,8 +1,9 @@
 #pragma once
 
-// Whether path names an existing directory, as _stat sees it. errno: 2 when
-// _stat fails, 20 when it is no directory, 13 for a read-only directory
-// (still true), 0 for any other directory.
+// Whether path names an existing directory, as _stat sees it (a trailing
+// separator refused, see directory_query_allowed) but by characters. errno:
+// 2 when the path is refused or not there, 20 when it is no directory, 13 for
+// a read-only directory (still true), 0 for any other directory.
 bool is_directory(const char* path);
 
 // Lists every file under folder whose bare name matches mask, depth first in

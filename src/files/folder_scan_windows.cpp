@@ -1,6 +1,5 @@
 #include <windows.h>
 #include <io.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "folder_scan.h"
+#include "path_normalize.h"
 #include "wildcard_match.h"
 
 namespace {
@@ -160,7 +160,7 @@ int scan_level(const std::string& folder, const char* mask, int depth, Hits* hit
                 result = -1;
                 break;
             }
-        } else if (wildcard_match(entry.name, mask)) {
+        } else if (wildcard_match(entry.name, mask, is_system_lead_byte)) {
             if (!hits->add_copy(path)) {
                 errno = ENOMEM;
                 result = -1;
@@ -174,17 +174,25 @@ int scan_level(const std::string& folder, const char* mask, int depth, Hits* hit
 
 }  // namespace
 
+// _stat would do, but the C runtime takes a path's last byte for a separator
+// even when it is the trail byte of a double-byte character ("\x83\x5C" is
+// a katakana letter in code page 932), and such a folder would never be
+// scanned. The same rule, by characters, with the platform's attribute query.
 bool is_directory(const char* path) {
-    struct _stat info;
-    if (_stat(path, &info) != 0) {
+    if (!path || !directory_query_allowed(path, is_system_lead_byte)) {
         errno = ENOENT;
         return false;
     }
-    if ((info.st_mode & _S_IFDIR) == 0) {
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        errno = ENOENT;
+        return false;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         errno = ENOTDIR;
         return false;
     }
-    errno = (info.st_mode & _S_IWRITE) ? 0 : EACCES;
+    errno = (attributes & FILE_ATTRIBUTE_READONLY) ? EACCES : 0;
     return true;
 }
 

@@ -61,3 +61,12 @@ bool same_directory(const char* a, const char* b, LeadBytePredicate is_lead_byte
     }
     return *a == *b;
 }
+
+bool directory_query_allowed(const std::string& path, LeadBytePredicate is_lead_byte) {
+    std::vector<std::string> chars = characters_of(path, is_lead_byte);
+    while (!chars.empty() && chars.back() == " ") chars.pop_back();
+    std::size_t n = chars.size();
+    if (n == 2 && chars[1] == ":") return false;
+    if (n >= 2 && chars[n - 2] != ":" && (chars[n - 1] == "\\" || chars[n - 1] == "/")) return false;
+    return true;
+}

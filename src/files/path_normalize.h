@@ -2,9 +2,7 @@
 
 #include <string>
 
-// Whether a byte starts a two-byte character in the system's code page
-// (always false in single-byte code pages).
-using LeadBytePredicate = bool (*)(unsigned char byte);
+#include "lead_byte.h"
 
 // The text steps of path normalisation, after environment expansion: "/"
 // becomes "\", runs of "\" become one (a leading "\\" of a network path stays
@@ -21,5 +19,9 @@ bool normalize_path(const char* src, char** out);
 // case (never the trail byte of a double-byte character).
 bool same_directory(const char* a, const char* b, LeadBytePredicate is_lead_byte = nullptr);
 
-// The system code page's lead bytes (Windows layer).
-bool is_system_lead_byte(unsigned char byte);
+// Whether the directory test asks the platform about this path at all. As
+// the C runtime's _stat, it refuses a drive alone ("C:") and a path whose
+// last character, blanks at the end aside, is "\" or "/" with anything but
+// ":" before it ("C:\" is a root and passes). Goes by characters: a path
+// that ends in a double-byte character with the trail byte 0x5C passes.
+bool directory_query_allowed(const std::string& path, LeadBytePredicate is_lead_byte = nullptr);

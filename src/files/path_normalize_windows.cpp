@@ -11,12 +11,16 @@ bool normalize_path(const char* src, char** out) {
     if (!out) return false;
     *out = nullptr;
     const char* text = src ? src : "";
+    // The size asked for counts characters on Wine, not bytes: in a
+    // double-byte code page the text may need up to twice as many bytes, and
+    // a buffer of the counted size gets the text cut and unterminated.
     DWORD needed = ExpandEnvironmentStringsA(text, nullptr, 0);
-    std::size_t room = static_cast<std::size_t>(needed) + 1;
-    char* expanded = static_cast<char*>(std::malloc(room));
+    std::size_t room = 2 * static_cast<std::size_t>(needed) + 2;
+    char* expanded = static_cast<char*>(std::calloc(room, 1));
     if (!expanded) return false;
     DWORD written = ExpandEnvironmentStringsA(text, expanded, static_cast<DWORD>(room));
-    if (written == 0 || written > room) {
+    bool terminated = std::memchr(expanded, '\0', room) != nullptr;
+    if (written == 0 || written > room || !terminated) {
         // The environment changed between the two calls, or expansion failed:
         // the text as written is the sound fallback.
         std::free(expanded);

@@ -5,31 +5,6 @@
 
 namespace {
 
-// Matches name character a against the set that starts after "[" at `set`.
-// True on a match, with *after behind the closing "]". A character equal to
-// a matches before "-" means a range; "-" at either edge of the set makes
-// the whole match fail; the closing "]" is compared with a as well.
-bool match_set(const char* set, char a, const char** after) {
-    bool matched = false;
-    const char* p = set;
-    for (;; ++p) {
-        char c = *p;
-        if (c == '\0') return false;
-        if (!matched) {
-            if (c == a) {
-                matched = true;
-            } else if (c == '-') {
-                if (p == set || p[1] == ']' || p[1] == '\0') return false;
-                auto x = static_cast<signed char>(a);
-                if (x >= static_cast<signed char>(p[-1]) && x <= static_cast<signed char>(p[1])) matched = true;
-            }
-        }
-        if (c == ']') break;
-    }
-    *after = p + 1;
-    return matched;
-}
-
 // The matcher tries the rest of the name after a "*" once per place where
 // the next pattern character stands, which takes exponential time on
 // patterns with many stars. Its answer for a (name suffix, pattern suffix)
@@ -38,7 +13,52 @@ bool match_set(const char* set, char a, const char** after) {
 struct Matcher {
     const char* name;
     const char* pattern;
+    LeadBytePredicate is_lead_byte;
     std::unordered_set<unsigned long long> failed;
+
+    // Bytes in the character at s (which is not the terminator).
+    std::size_t width(const char* s) const {
+        return is_lead_byte && is_lead_byte(static_cast<unsigned char>(*s)) && s[1] != '\0' ? 2 : 1;
+    }
+    bool same_character(const char* a, const char* b) const {
+        std::size_t w = width(a);
+        return w == width(b) && std::memcmp(a, b, w) == 0;
+    }
+    // The order of range ends: single bytes as signed values, as they have
+    // always compared; double-byte characters by their two bytes, above them.
+    int order(const char* s) const {
+        if (width(s) == 2) return (static_cast<unsigned char>(s[0]) << 8) | static_cast<unsigned char>(s[1]);
+        return static_cast<signed char>(*s);
+    }
+
+    // Matches the name's character at n against the set that starts after
+    // "[" at `set`. True on a match, with *after behind the closing "]". A
+    // character equal to n's matches before "-" means a range; "-" at either
+    // edge of the set makes the whole match fail; the closing "]" is compared
+    // with n's character as well.
+    bool match_set(const char* set, const char* n, const char** after) const {
+        bool matched = false;
+        const char* p = set;
+        const char* previous = nullptr;
+        for (;;) {
+            if (*p == '\0') return false;
+            if (!matched) {
+                if (same_character(p, n)) {
+                    matched = true;
+                } else if (*p == '-') {
+                    const char* next = p + 1;
+                    if (p == set || *next == ']' || *next == '\0') return false;
+                    int x = order(n);
+                    if (x >= order(previous) && x <= order(next)) matched = true;
+                }
+            }
+            if (*p == ']') break;
+            previous = p;
+            p += width(p);
+        }
+        *after = p + 1;
+        return matched;
+    }
 
     bool match(const char* n, const char* p) {
         if (std::strcmp(n, p) == 0) return true;
@@ -53,24 +73,23 @@ struct Matcher {
     bool walk(const char* n, const char* p) {
         while (*n != '\0') {
             if (*p == '\0') return false;
-            char c = *p;
-            if (c == *n || c == '?') {
-                ++n;
-                ++p;
-            } else if (c == '[') {
+            if (same_character(p, n) || *p == '?') {
+                p += width(p);
+                n += width(n);
+            } else if (*p == '[') {
                 const char* after = nullptr;
-                if (!match_set(p + 1, *n, &after)) return false;
-                ++n;
+                if (!match_set(p + 1, n, &after)) return false;
+                n += width(n);
                 p = after;
-            } else if (c == '*') {
-                char next = p[1];
-                if (next == '\0') return true;
+            } else if (*p == '*') {
+                const char* next = p + 1;
+                if (*next == '\0') return true;
                 // Jump to where the character after "*" stands literally and
                 // try the rest from there; else one character further, "*" kept.
-                while (*n != '\0' && *n != next) ++n;
+                while (*n != '\0' && !same_character(n, next)) n += width(n);
                 if (*n == '\0') return false;
                 if (match(n, p + 1)) return true;
-                ++n;
+                n += width(n);
             } else {
                 return false;
             }
@@ -81,8 +100,8 @@ struct Matcher {
 
 }  // namespace
 
-bool wildcard_match(const char* name, const char* pattern) {
+bool wildcard_match(const char* name, const char* pattern, LeadBytePredicate is_lead_byte) {
     if (!name || !pattern) return false;
-    Matcher matcher{name, pattern, {}};
+    Matcher matcher{name, pattern, is_lead_byte, {}};
     return matcher.match(name, pattern);
 }

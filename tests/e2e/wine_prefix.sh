@@ -6,11 +6,12 @@
 set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
 export WINEDEBUG=-all
-# The main prefix, two made under a Russian (code page 1251) and a Japanese
-# (code page 932) locale for the tests of text beyond ASCII, and one for the
-# test on a virtual display. That one gets no server here: a desktop started
-# without a display would keep its windows from ever showing.
-prefixes=("$WINEPREFIX:" "$WINEPREFIX-ru:ru_RU.UTF-8" "$WINEPREFIX-ja:ja_JP.UTF-8" "$WINEPREFIX-display:-")
+# The main prefix, three made under a Russian (code page 1251), a Japanese
+# (932) and a Chinese (936) locale for the tests of text beyond ASCII, and one
+# for the test on a virtual display. That one gets no server here: a desktop
+# started without a display would keep its windows from ever showing.
+prefixes=("$WINEPREFIX:" "$WINEPREFIX-ru:ru_RU.UTF-8" "$WINEPREFIX-ja:ja_JP.UTF-8" "$WINEPREFIX-zh:zh_CN.UTF-8"
+          "$WINEPREFIX-display:-")
 
 case "${1:-}" in
   start)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "code_page_support.h"
 #include "files/path_normalize.h"
 
 namespace {
@@ -33,9 +34,6 @@ TEST(SameDirectory, WholeTextsWithAsciiCaseIgnored) {
 
 namespace {
 
-// Lead bytes of code page 932.
-bool shift_jis_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 TEST(NormalizePath, TrailBytesAreNeverSeparatorsOrLetters) {
     // "ソ" is 0x83 0x5C: its trail byte has the value of "\".
     EXPECT_EQ(normalize_separators_and_dots("C:\\\x83\x5C\\x", shift_jis_lead_byte), "C:\\\x83\x5C\\x");
@@ -46,6 +44,33 @@ TEST(NormalizePath, TrailBytesAreNeverSeparatorsOrLetters) {
     // 0x83 0x41 and 0x83 0x61 are different characters, not letters in two cases.
     EXPECT_FALSE(same_directory("C:\\\x83\x41", "C:\\\x83\x61", shift_jis_lead_byte));
     EXPECT_TRUE(same_directory("C:\\\x83\x41", "c:\\\x83\x41", shift_jis_lead_byte));
+}
+
+TEST(DirectoryQuery, TrailingSeparatorsAreRefusedByCharacter) {
+    struct Case {
+        const char* path;
+        bool single_byte;  // answer in a single-byte code page
+        bool shift_jis;    // answer in code page 932
+    } cases[] = {
+        {"C:\\dir", true, true},
+        {"C:\\dir\\", false, false},
+        {"C:\\dir/", false, false},
+        {"C:\\dir\\  ", false, false},  // blanks at the end aside
+        {"C:\\dir  ", true, true},
+        {"C:\\", true, true},            // a root
+        {"C:/", true, true},
+        {"C:", false, false},              // a drive alone
+        {"C:  ", false, false},
+        {"\\", true, true},
+        {"", true, true},
+        {"C:\\\x83\x5C", false, true},     // ends in "ソ"
+        {"C:\\\x83\x5C\\", false, false},
+        {"C:\\a\x83", true, true},        // a lead byte with nothing after it
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(directory_query_allowed(c.path), c.single_byte) << c.path;
+        EXPECT_EQ(directory_query_allowed(c.path, shift_jis_lead_byte), c.shift_jis) << c.path;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "code_page_support.h"
 #include "files/wildcard_match.h"
 
 namespace {
@@ -64,6 +65,47 @@ TEST(WildcardMatch, Table) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(wildcard_match(c.name, c.pattern), c.matches) << "'" << c.name << "' vs '" << c.pattern << "'";
+}
+
+TEST(WildcardMatch, DoubleByteCharactersAreWholeCharacters) {
+    // Code page 932: "テスト" is 83 65 83 58 83 67, "スト" 83 58 83 67, "充" 8F 5B
+    // (its trail byte has the value of "["), "ソ" 83 5C.
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool single_byte;  // the bytes in a single-byte code page
+        bool shift_jis;
+    } cases[] = {
+        {"\x83\x65\x83\x58\x83\x67.txt", "???.txt", false, true},
+        {"\x83\x65\x83\x58\x83\x67.txt", "??????.txt", true, false},
+        {"\x83\x65\x83\x58\x83\x67.txt", "[\x83\x65]*.txt", true, true},
+        {"\x83\x58\x83\x67.txt", "[\x83\x65]*.txt", true, false},
+        {"\x83\x58\x83\x67.txt", "[\x83\x58-\x83\x65]?.txt", false, true},
+        {"\x83\x67.txt", "[\x83\x58-\x83\x65]?.txt", true, false},
+        {"\x8F\x5B\x93\x64.txt", "\x8F\x5B*.txt", true, true},
+        {"\x8F\x5B\x93\x64.txt", "\x8F\x5B?.txt", false, true},
+        {"\x8F\x5B\x93\x64.txt", "*\x93\x64.txt", true, true},
+        // "*" never stops inside a character: the trail byte 0x5C is no "\\".
+        {"a\x83\x5C\\b", "*\\b", true, true},
+        {"a\x83\x5C" "b", "*\\b", true, false},
+        {"\x83\x5C", "\x83\x5C", true, true},
+        {"\x83\x5C", "?", false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(wildcard_match(c.name, c.pattern), c.single_byte) << "'" << c.name << "' vs '" << c.pattern << "'";
+        EXPECT_EQ(wildcard_match(c.name, c.pattern, shift_jis_lead_byte), c.shift_jis)
+            << "'" << c.name << "' vs '" << c.pattern << "' in code page 932";
+    }
+}
+
+TEST(WildcardMatch, SingleByteTableIsTheSameWithALeadByteRuleThatFindsNoLeadBytes) {
+    // Names and patterns of the main table hold no Shift-JIS lead byte but
+    // 0xE9 and 0xFF, which are covered there; ASCII text must not move.
+    const char* names[] = {"a.txt", "README", "abcd", "axbx", "a[b", "a*b", "b1.txt", "-", "]", ""};
+    const char* patterns[] = {"*.*", "*", "a*", "?", "*x", "*?", "*[b", "**b", "[a-c]*.txt", "[-a]", "[a-]", "[abc]", "["};
+    for (const char* n : names)
+        for (const char* p : patterns)
+            EXPECT_EQ(wildcard_match(n, p, shift_jis_lead_byte), wildcard_match(n, p)) << n << " vs " << p;
 }
 
 TEST(WildcardMatch, NullTextsMatchNothing) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -211,6 +212,28 @@ TEST(IsDirectory, ErrnoTellsWhatThePathIs) {
     EXPECT_EQ(errno, ENOTDIR);
     EXPECT_FALSE(is_directory((t.root() + "\\nothing").c_str()));
     EXPECT_EQ(errno, ENOENT);
+}
+
+// What the C runtime's _stat says: the answer is_directory keeps in a
+// single-byte code page, trailing separators and drive forms included.
+bool stat_says_directory(const std::string& path) {
+    struct _stat info;
+    return _stat(path.c_str(), &info) == 0 && (info.st_mode & _S_IFDIR) != 0;
+}
+
+TEST(IsDirectory, AnswersAsStatInASingleByteCodePage) {
+    Tree t;
+    std::string folder = t.folder("dir");
+    std::string file = t.file("file.txt");
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    std::string drive(windows, 2);  // "C:"
+    const std::string paths[] = {
+        folder, folder + "\\", folder + "/", folder + "\\\\", folder + " ", folder + "\\ ", folder + "\\.",
+        folder + "\\..", file, file + "\\", t.root(), t.root() + "\\", drive, drive + "\\", drive + "/",
+        drive + ".", "\\", ".", "..", "", t.root() + "\\nothing", t.root() + "\\nothing\\",
+    };
+    for (const std::string& path : paths) EXPECT_EQ(is_directory(path.c_str()), stat_says_directory(path)) << path;
 }
 
 }  // namespace
