@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/report_output.h"
+#include "report/report_output.h"
 #include "sysinfo/cpuid_dump.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "config/text_codec.h"
+#include "text/text_codec.h"
 #include "config/text_string.h"
-#include "driver/report_format.h"
+#include "report/report_format.h"
 
 namespace {
 

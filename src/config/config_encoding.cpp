@@ -1,6 +1,6 @@
 #include "config_encoding.h"
 
-#include "text_codec.h"
+#include "../text/text_codec.h"
 
 ConfigEncoding config_encoding_of(std::string_view head, std::size_t* mark_size) {
     *mark_size = 0;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "text_codec.h"
+#include "../text/text_codec.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "wide_char.h"
+#include "../text/wide_char.h"
 
 // A counted string that owns its buffer. Growth allocates exactly the new
 // length + 1 units, an empty string owns nothing, and a string without a

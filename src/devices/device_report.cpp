@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../driver/report_output.h"
+#include "../report/report_output.h"
 
 namespace {
 
@@ -56,55 +56,47 @@ std::int32_t device_count(const DevicePort& port, DeviceSet set) {
     return n;
 }
 
-void print_parent_chain(const DevicePort& port, DeviceSet set, std::int32_t m, DeviceRecord* current,
-                        std::int32_t limit) {
-    report_print("parents:\n\n");
+std::vector<ListedDevice> parent_chain(const DevicePort& port, DeviceSet set, std::int32_t m, DeviceRecord* current,
+                                       std::int32_t limit) {
+    std::vector<ListedDevice> parents;
     std::int32_t node = m;
     Visited visited(limit);
     for (std::int32_t level = 0; node >= 0 && visited.first_time(node); ++level) {
-        if (level > 0) print_device(port, set, node, 4 * level);
+        if (level > 0) parents.push_back(list_device(port, set, node, 4 * level));
         node = related_member(port, set, Relation::parent, current);
     }
+    return parents;
 }
 
-void print_neighbourhood(const DevicePort& port, DeviceSet set, std::int32_t m, long level, DeviceRecord* current,
-                         std::int32_t limit) {
-    report_print("neighbourhood lev.%i:\n\n", static_cast<int>(level));
-    const char* nobody = "    -- nobody --\n\n";
-    if (!port.enumerate(set, m, current)) {
-        report_print(nobody);
-        return;
-    }
+Neighbourhood neighbourhood(const DevicePort& port, DeviceSet set, std::int32_t m, long level, DeviceRecord* current,
+                            std::int32_t limit) {
+    Neighbourhood found;
+    found.level = level;
+    if (!port.enumerate(set, m, current)) return found;
     // Climb to the ancestor at level + 1; branch is the one at level, whose
     // line of descent is left out of the listing.
     std::int32_t node = m, branch = m;
-    if (level >= limit) {
-        report_print(nobody);  // deeper than any tree of this set
-        return;
-    }
+    if (level >= limit) return found;  // deeper than any tree of this set
     for (long i = 0; i <= level; ++i) {
-        if (node < 0) {
-            report_print(nobody);
-            return;
-        }
+        if (node < 0) return found;
         if (i == level) branch = node;
         node = related_member(port, set, Relation::parent, current);
     }
-    if (node < 0) {
-        report_print(nobody);
-        return;
-    }
-    bool printed = false;
+    if (node < 0) return found;
     std::int32_t child = related_member(port, set, Relation::child, current);
     Visited visited(limit);
     while (child >= 0 && visited.first_time(child)) {
-        if (child != branch) {
-            print_device(port, set, child, 0);
-            printed = true;
-        }
+        if (child != branch) found.devices.push_back(list_device(port, set, child, 0));
         child = related_member(port, set, Relation::sibling, current);
     }
-    if (!printed) report_print(nobody);
+    return found;
+}
+
+void append_lines(std::string& text, const ListedDevice& device) {
+    if (!device.readable) return;
+    std::string margin(static_cast<std::size_t>(4 + (device.indent > 0 ? device.indent : 0)), ' ');
+    text += margin + device.hardware_id + "\n";
+    if (device.description) text += margin + *device.description + "\n\n";
 }
 
 // Replaces the first character of every occurrence of `what` (from
@@ -149,48 +141,78 @@ std::int32_t find_member_index(const DevicePort& port, DeviceSet set, std::uint3
     return -1;
 }
 
-void print_device(const DevicePort& port, DeviceSet set, std::int32_t member_index, std::int32_t indent) {
+ListedDevice list_device(const DevicePort& port, DeviceSet set, std::int32_t member_index, std::int32_t indent) {
+    ListedDevice listed;
+    listed.indent = indent;
     DeviceRecord device;
-    if (!port.enumerate(set, member_index, &device)) return;
+    if (!port.enumerate(set, member_index, &device)) return listed;
     ScopedString<char> text;
-    if (get_device_property(port, set, device, PROPERTY_HARDWARE_ID, text.get()) != 0) return;
-    std::string first_id(text_of(text.get()));
-    for (char& c : first_id)
+    if (get_device_property(port, set, device, PROPERTY_HARDWARE_ID, text.get()) != 0) return listed;
+    listed.readable = true;
+    listed.hardware_id = text_of(text.get());
+    for (char& c : listed.hardware_id)
         if (c == '&' || c == '\\') c = ' ';
-    ScopedString<char> blanks;
-    text_string_resize(blanks.get(), indent > 0 ? indent : 0);
-    report_print("    %s%s\n", text_of(blanks.get()), first_id.c_str());
-    if (get_device_property(port, set, device, PROPERTY_DEVICE_DESCRIPTION, text.get()) != 0) return;
-    report_print("    %s%s\n\n", text_of(blanks.get()), text_of(text.get()));
+    if (get_device_property(port, set, device, PROPERTY_DEVICE_DESCRIPTION, text.get()) == 0)
+        listed.description = text_of(text.get());
+    return listed;
 }
 
-int report_device(const DevicePort& port, const char* id_pattern, const char* options) {
-    if (!id_pattern) return 0;
+bool gather_device_report(const DevicePort& port, const char* id_pattern, const char* options,
+                          DeviceEntryReport* report) {
+    report->matches.clear();
+    if (!id_pattern) return false;
     DeviceSet set = port.open_set();
-    if (!set) return 0;
+    if (!set) return false;
     std::int32_t limit = device_count(port, set);
     DeviceRecord current;
-    int number = 1;
     for (std::int32_t m = find_next_device(port, set, id_pattern, &current, 0); m >= 0;
          m = find_next_device(port, set, id_pattern, &current, m + 1)) {
         std::string wanted(",");
         wanted += options ? options : "";
         wanted += ',';
         port.enumerate(set, m, &current);
-        report_print("device no.%i:\n\n", number);
-        print_device(port, set, m, 0);
+        MatchedDevice match;
+        match.device = list_device(port, set, m, 0);
         if (wanted.find(",P,") != std::string::npos) {
             strike_all(wanted, ",P,", ',');
-            print_parent_chain(port, set, m, &current, limit);
+            match.parents_asked = true;
+            match.parents = parent_chain(port, set, m, &current, limit);
         }
         for (std::size_t at; (at = wanted.find(",N")) != std::string::npos;) {
             wanted[at + 1] = '.';
             long level = std::strtol(wanted.c_str() + at + 2, nullptr, 10);
-            print_neighbourhood(port, set, m, level, &current, limit);
+            match.neighbourhoods.push_back(neighbourhood(port, set, m, level, &current, limit));
         }
-        report_print("\n\n");
-        ++number;
+        report->matches.push_back(std::move(match));
     }
     port.close_set(set);
+    return true;
+}
+
+std::string device_report_text(const DeviceEntryReport& report) {
+    std::string text;
+    int number = 1;
+    for (const MatchedDevice& match : report.matches) {
+        text += "device no." + std::to_string(number++) + ":\n\n";
+        append_lines(text, match.device);
+        if (match.parents_asked) {
+            text += "parents:\n\n";
+            for (const ListedDevice& parent : match.parents) append_lines(text, parent);
+        }
+        for (const Neighbourhood& n : match.neighbourhoods) {
+            text += "neighbourhood lev." + std::to_string(static_cast<int>(n.level)) + ":\n\n";
+            for (const ListedDevice& device : n.devices) append_lines(text, device);
+            if (n.devices.empty()) text += "    -- nobody --\n\n";
+        }
+        text += "\n\n";
+    }
+    return text;
+}
+
+int report_device(const DevicePort& port, const char* id_pattern, const char* options) {
+    DeviceEntryReport report;
+    if (!gather_device_report(port, id_pattern, options, &report)) return 0;
+    // One piece: no walk can leave a device half printed.
+    report_print("%s", device_report_text(report).c_str());
     return 1;
 }

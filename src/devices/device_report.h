@@ -1,14 +1,54 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "../config/text_string.h"
 #include "device_port.h"
 
-// Prints, for every present device whose hardware IDs contain id_pattern, its
-// first hardware ID and description, and as the options ask ("P", "N<level>")
-// its parent chain and neighbourhoods. 0 when id_pattern is null or no device
-// set can be had, else 1.
+// One device as the report lists it. A device whose hardware IDs cannot be
+// read is listed without any line; one without a description gets only its
+// hardware-ID line.
+struct ListedDevice {
+    bool readable = false;
+    std::string hardware_id;  // the first ID, "&" and "\" made blanks
+    std::optional<std::string> description;
+    std::int32_t indent = 0;  // blanks between the margin and the text
+};
+
+// The devices that share an ancestor with the match at a level; none listed
+// reads "-- nobody --".
+struct Neighbourhood {
+    long level = 0;
+    std::vector<ListedDevice> devices;
+};
+
+struct MatchedDevice {
+    ListedDevice device;
+    bool parents_asked = false;
+    std::vector<ListedDevice> parents;  // nearest first
+    std::vector<Neighbourhood> neighbourhoods;  // in the order the options ask
+};
+
+// What one [devices] entry found: every present device whose hardware IDs
+// contain the pattern, in member order, with what its options asked for.
+struct DeviceEntryReport {
+    std::vector<MatchedDevice> matches;
+};
+
+// Walks the device set for one entry ("P" asks for the parent chain,
+// "N<level>" for a neighbourhood). False when id_pattern is null or no device
+// set can be had. Every walk ends, whatever tree the platform describes.
+bool gather_device_report(const DevicePort& port, const char* id_pattern, const char* options,
+                          DeviceEntryReport* report);
+
+// The report text of one entry's record.
+std::string device_report_text(const DeviceEntryReport& report);
+
+// Gathers and prints one [devices] entry. 0 when id_pattern is null or no
+// device set can be had, else 1.
 int report_device(const DevicePort& port, const char* id_pattern, const char* options);
 
 // Member index of the first device at or after start_index whose hardware-ID
@@ -20,8 +60,8 @@ std::int32_t find_next_device(const DevicePort& port, DeviceSet set, const char*
 // Member index of the device with this instance handle, left in *current; -1 none.
 std::int32_t find_member_index(const DevicePort& port, DeviceSet set, std::uint32_t dev_inst, DeviceRecord* current);
 
-// The device's hardware-ID line and description line, indented.
-void print_device(const DevicePort& port, DeviceSet set, std::int32_t member_index, std::int32_t indent);
+// The device's two lines as the report lists it, indented.
+ListedDevice list_device(const DevicePort& port, DeviceSet set, std::int32_t member_index, std::int32_t indent);
 
 // Reads a property into text (grown as the platform asks). 0 done, -1 the
 // device lacks it, -2 any other failure.

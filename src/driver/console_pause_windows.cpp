@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "report_output.h"
+#include "console_pause.h"
 
 void wait_for_key() {
     std::printf("\n---waiting for keypress---");

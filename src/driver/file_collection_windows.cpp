@@ -5,7 +5,7 @@
 #include "../files/folder_scan.h"
 #include "../files/path_normalize.h"
 #include "file_collection.h"
-#include "report_output.h"
+#include "../report/report_output.h"
 #include "run_steps.h"
 
 namespace {

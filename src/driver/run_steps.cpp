@@ -1,6 +1,6 @@
 #include "run_steps.h"
 
-#include "report_output.h"
+#include "../report/report_output.h"
 
 namespace {
 

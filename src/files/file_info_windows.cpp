@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "../driver/report_output.h"
+#include "../report/report_output.h"
 #include "file_info.h"
 #include "file_line.h"
 #include "module_info_record.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../driver/report_output.h"
+#include "../report/report_output.h"
 
 namespace {
 

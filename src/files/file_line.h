@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../config/wide_char.h"
+#include "../text/wide_char.h"
 
 using WideText = std::basic_string<WideChar>;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../config/wide_char.h"
+#include "../text/wide_char.h"
 
 // The module-info record that a module may export as "qdmoduleinfo" or
 // "wzmoduleinfo": four little-endian 32-bit words. Word 0 tells the layout.

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../driver/report_output.h"
+#include "../report/report_output.h"
 
 namespace {
 

@@ -148,9 +148,9 @@ FakeTree sample_tree() {
 }
 
 std::string report(FakeTree& tree, const char* pattern, const char* options) {
-    CapturedReport capture;
-    report_device(tree.port(), pattern, options);
-    return capture.both();
+    DeviceEntryReport record;
+    gather_device_report(tree.port(), pattern, options, &record);
+    return device_report_text(record);
 }
 
 const std::string MOUSE = "    USB VID_1111 PID_0001\n    Mouse\n\n";
@@ -217,6 +217,40 @@ TEST(DeviceReport, NullPatternOrNoSetPrintsNothing) {
     tree.set_available = false;
     EXPECT_EQ(report_device(tree.port(), "USB", ""), 0);
     EXPECT_EQ(capture.both(), "");
+}
+
+TEST(DeviceReport, TheWalkFillsARecordThatIsPrintedWhole) {
+    FakeTree tree = sample_tree();
+    tree.devices[6].description.reset();   // the camera: no description
+    tree.devices[5].unreadable_ids = true;  // the keyboard: no lines at all
+    DeviceEntryReport record;
+    ASSERT_TRUE(gather_device_report(tree.port(), "PID_0001", "N0,P,N7", &record));
+    ASSERT_EQ(record.matches.size(), 1u);
+    const MatchedDevice& mouse = record.matches[0];
+    EXPECT_EQ(mouse.device.hardware_id, "USB VID_1111 PID_0001");
+    EXPECT_EQ(mouse.device.description, "Mouse");
+    EXPECT_TRUE(mouse.parents_asked);
+    ASSERT_EQ(mouse.parents.size(), 3u);
+    EXPECT_EQ(mouse.parents[0].hardware_id, "USB ROOT_HUB");
+    EXPECT_EQ(mouse.parents[2].hardware_id, "ROOT SYSTEM");
+    EXPECT_EQ(mouse.parents[2].indent, 12);
+    ASSERT_EQ(mouse.neighbourhoods.size(), 2u);
+    EXPECT_EQ(mouse.neighbourhoods[0].level, 0);
+    ASSERT_EQ(mouse.neighbourhoods[0].devices.size(), 2u);
+    EXPECT_FALSE(mouse.neighbourhoods[0].devices[0].readable);
+    EXPECT_EQ(mouse.neighbourhoods[0].devices[1].description, std::nullopt);
+    EXPECT_EQ(mouse.neighbourhoods[1].level, 7);
+    EXPECT_TRUE(mouse.neighbourhoods[1].devices.empty());
+    // The parents come before the neighbourhoods, whatever the order of the
+    // options; an unreadable device prints nothing and still counts as listed.
+    EXPECT_EQ(device_report_text(record),
+              "device no.1:\n\n" + MOUSE + "parents:\n\n        USB ROOT_HUB\n        USB hub\n\n"
+              "            PCI ROOT\n            PCI bus\n\n                ROOT SYSTEM\n                System\n\n"
+              "neighbourhood lev.0:\n\n    USB VID_2222 PID_0003\n"
+              "neighbourhood lev.7:\n\n" + NOBODY + "\n\n");
+    CapturedReport capture;
+    EXPECT_EQ(report_device(tree.port(), "PID_0001", "N0,P,N7"), 1);
+    EXPECT_EQ(capture.both(), device_report_text(record));
 }
 
 TEST(DeviceReport, UnreadableHardwareIdsEndTheSearch) {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "config/wide_char.h"
-#include "driver/report_format.h"
+#include "text/wide_char.h"
+#include "report/report_format.h"
 #include "report_test_support.h"
 
 namespace {

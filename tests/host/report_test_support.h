@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/report_output.h"
+#include "report/report_output.h"
 
 // Points report_sinks at two temporary files for the life of the object and
 // reads back what each received.

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/report_output.h"
+#include "report/report_output.h"
 #include "temp_folder.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "config/text_codec.h"
+#include "text/text_codec.h"
 #include "config/text_string.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../config/text_codec.h"
-#include "../config/wide_char.h"
+#include "../text/text_codec.h"
+#include "../text/wide_char.h"
 
 namespace {
 

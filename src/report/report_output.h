@@ -26,6 +26,3 @@ extern bool report_console_flush;
 // "%ls" takes a const WideChar* (see report_format.h).
 void report_print(const char* format, ...);
 
-// The console pause that ends a run: prompt on standard output only, one key,
-// prompt blanked out.
-void wait_for_key();
