@@ -5,34 +5,44 @@
 
 #include "device_port_windows.h"
 
-// Loaded on first use and kept for the rest of the process.
-HMODULE config_manager_module = nullptr;
-
 namespace {
 
 using RelationFunction = CONFIGRET(WINAPI*)(PDEVINST, DEVINST, ULONG);
+
+// The relation functions of cfgmgr32.dll, looked up once on the first
+// relation query; the library stays loaded for the rest of the process. Each
+// may be missing (the library too), and is checked before every use.
+struct ConfigManager {
+    RelationFunction get_parent = nullptr;
+    RelationFunction get_child = nullptr;
+    RelationFunction get_sibling = nullptr;
+};
+
+RelationFunction lookup(HMODULE module, const char* name) {
+    return reinterpret_cast<RelationFunction>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+const ConfigManager& config_manager() {
+    static const ConfigManager functions = [] {
+        ConfigManager found;
+        if (HMODULE module = LoadLibraryA("cfgmgr32.dll")) {
+            found.get_parent = lookup(module, "CM_Get_Parent");
+            found.get_child = lookup(module, "CM_Get_Child");
+            found.get_sibling = lookup(module, "CM_Get_Sibling");
+        }
+        return found;
+    }();
+    return functions;
+}
 
 // No device instance handle has this value; a relation call that reports
 // success but leaves it in place (Wine's CM_Get_Child does) named nothing.
 constexpr DEVINST UNWRITTEN = 0xFFFFFFFFu;
 
-// Calls the named function of cfgmgr32.dll; false when the library or the
-// function is missing. *result receives its CONFIGRET.
-bool call_config_manager(const char* name, DEVINST* out, DEVINST dev_inst, ULONG flags, CONFIGRET* result) {
-    if (!config_manager_module) config_manager_module = LoadLibraryA("cfgmgr32.dll");
-    if (!config_manager_module) return false;
-    auto function = reinterpret_cast<RelationFunction>(
-        reinterpret_cast<void*>(GetProcAddress(config_manager_module, name)));
+bool related_device(RelationFunction function, std::uint32_t dev_inst, std::uint32_t* out) {
     if (!function) return false;
-    *result = function(out, dev_inst, flags);
-    return true;
-}
-
-bool related_device(const char* name, std::uint32_t dev_inst, std::uint32_t* out) {
     DEVINST other = UNWRITTEN;
-    CONFIGRET result = CR_FAILURE;
-    if (!call_config_manager(name, &other, dev_inst, 0, &result)) return false;
-    if (result != CR_SUCCESS || other == UNWRITTEN) return false;
+    if (function(&other, dev_inst, 0) != CR_SUCCESS || other == UNWRITTEN) return false;
     *out = other;
     return true;
 }
@@ -86,15 +96,15 @@ bool related(Relation relation, std::uint32_t dev_inst, std::uint32_t* out) {
 }  // namespace
 
 bool call_cm_get_parent(std::uint32_t* out_devinst, std::uint32_t devinst, std::uint32_t) {
-    return related_device("CM_Get_Parent", devinst, out_devinst);
+    return related_device(config_manager().get_parent, devinst, out_devinst);
 }
 
 bool call_cm_get_child(std::uint32_t* out_devinst, std::uint32_t devinst, std::uint32_t) {
-    return related_device("CM_Get_Child", devinst, out_devinst);
+    return related_device(config_manager().get_child, devinst, out_devinst);
 }
 
 bool call_cm_get_sibling(std::uint32_t* out_devinst, std::uint32_t devinst, std::uint32_t) {
-    return related_device("CM_Get_Sibling", devinst, out_devinst);
+    return related_device(config_manager().get_sibling, devinst, out_devinst);
 }
 
 const DevicePort& real_device_port() {

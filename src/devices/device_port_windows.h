@@ -1,13 +1,8 @@
 #pragma once
 
-#include <windows.h>
-
 #include <cstdint>
 
 #include "device_port.h"
-
-// cfgmgr32.dll, loaded by name on the first relation query and never released.
-extern HMODULE config_manager_module;
 
 // The related device of devinst (flags is always 0). True only when the
 // query was made, succeeded and named a device; *out_devinst is left alone

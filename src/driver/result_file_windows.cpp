@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "../support/windows_handles.h"
 #include "run_steps.h"
 
 // The C runtime's own open would hide the system's reason behind an errno
@@ -13,18 +14,18 @@
 // the file is created here and handed to the runtime for text-mode writing.
 std::FILE* open_result_file(unsigned long share_mode, unsigned long* error) {
     *error = 0;
-    HANDLE file = CreateFileA(RESULT_FILE_NAME, GENERIC_WRITE, share_mode, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    UniqueHandle file = own_file(CreateFileA(RESULT_FILE_NAME, GENERIC_WRITE, share_mode, nullptr, CREATE_ALWAYS,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         *error = GetLastError();
         return nullptr;
     }
-    int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_WRONLY | _O_TEXT);
+    int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(file.get()), _O_WRONLY | _O_TEXT);
     if (descriptor == -1) {
         *error = ERROR_TOO_MANY_OPEN_FILES;
-        CloseHandle(file);
         return nullptr;
     }
+    file.release();  // the descriptor owns it now
     std::FILE* stream = _fdopen(descriptor, "wt");
     if (!stream) {
         *error = ERROR_NOT_ENOUGH_MEMORY;
@@ -34,10 +35,8 @@ std::FILE* open_result_file(unsigned long share_mode, unsigned long* error) {
 }
 
 std::string system_error_text(unsigned long error) {
-    char* text = nullptr;
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string out = n > 0 && text ? std::string(text, n) : "error " + std::to_string(error);
-    if (text) LocalFree(text);
-    return out;
+    char text[512];
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                             sizeof text, nullptr);
+    return n > 0 ? std::string(text, n) : "error " + std::to_string(error);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "../support/windows_handles.h"
 #include "program_image.h"
 #include "run_steps.h"
 
@@ -25,13 +26,12 @@ namespace {
 // The first bytes of the file, as many as the image check needs; empty when
 // the file cannot be read.
 std::string read_head(const char* name) {
-    HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
+    UniqueHandle file = own_file(CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return {};
     std::string head(PROGRAM_HEAD_SIZE, '\0');
     DWORD got = 0;
-    if (!ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &got, nullptr)) got = 0;
-    CloseHandle(file);
+    if (!ReadFile(file.get(), head.data(), static_cast<DWORD>(head.size()), &got, nullptr)) got = 0;
     head.resize(got);
     return head;
 }
@@ -47,14 +47,12 @@ bool hand_off_to_x64_program(int* exit_code) {
     char command_line[1] = "";
     CreateProcessA(X64_PROGRAM_NAME, command_line, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                    &startup, &process);
+    UniqueHandle thread(process.hThread), child(process.hProcess);
     if (process.dwProcessId == 0) return false;
-    CloseHandle(process.hThread);
     // The caller of wzinfo.exe sees the finished report and its outcome.
     DWORD code = 0;
-    if (WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0 ||
-        !GetExitCodeProcess(process.hProcess, &code))
+    if (WaitForSingleObject(child.get(), INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(child.get(), &code))
         code = 0;
-    CloseHandle(process.hProcess);
     *exit_code = static_cast<int>(code);
     return true;
 }

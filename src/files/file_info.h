@@ -4,23 +4,47 @@
 
 #include "../config/text_string.h"
 
+// The facts of a file's version resource that get_version_field answers.
+enum class VersionField : int {
+    file_version = 1,         // fixed file version, "a.b.c.d", and its number
+    product_version = 2,      // fixed product version
+    file_version_string = 3,  // the "FileVersion" string, and so on
+    product_version_string = 4,
+    file_description = 5,
+    legal_copyright = 6,
+    company_name = 7,
+    product_name = 8,
+    special_build = 9,
+    debug_flag = 40,          // "yes"/"no", and 1/0
+    special_build_flag = 41,
+    prerelease_flag = 42,
+};
+
+// The facts of a module-info record that get_module_info_field answers.
+enum class ModuleInfoField : int {
+    packed_version = 1,  // "a.b.c.d" of the packed version, and its number
+    text = 5,            // the record's text
+};
+
+enum class ModuleProbe { module = 0, not_found = 1, not_a_module = 2 };
+
 // Replaces *text_ref (a malloc'ed wide text) by the full path that the
 // platform's search finds; leaves it unchanged when nothing is found.
 void resolve_on_search_path(WideChar** text_ref);
 
-// 0: found and mappable as a module image; 1: not found; 2: not a module.
-int probe_module(const WideChar* file_name);
+// Whether the file is found and maps as a module image.
+ModuleProbe probe_module(const WideChar* file_name);
 
-// One fact of the file's version resource (selectors 1 to 9 and 40 to 42).
-// Outputs are reset first; a text result is malloc'ed for the caller.
-// 0 done (also for an unknown selector or an absent value), 2 no version
-// resource, 12 no memory.
-int get_version_field(const WideChar* file_name, WideChar** out_text, std::uint64_t* out_number, int selector);
+// One fact of the file's version resource. Outputs are reset first; a text
+// result is malloc'ed for the caller. 0 done (also for an unknown field or an
+// absent value), ENOENT no version resource, ENOMEM no memory.
+int get_version_field(const WideChar* file_name, WideChar** out_text, std::uint64_t* out_number, VersionField field);
 
-// The module-info record: selector 1 the packed version, 5 its text. Read
-// from the file's image as data, so modules of either architecture answer.
-// 0 done, 2 no image or no record, 22 unknown magic (text "unknown").
-int get_module_info_field(const WideChar* file_name, WideChar** out_text, std::uint64_t* out_number, int selector);
+// One fact of the module-info record, read from the file's image as data, so
+// modules of either architecture answer. 0 done, ENOENT no image or no record,
+// EINVAL unknown magic (text "unknown"), ENOMEM no memory.
+int get_module_info_field(const WideChar* file_name, WideChar** out_text, std::uint64_t* out_number,
+                          ModuleInfoField field);
 
 // Writes the whole report line of one file-list entry; name becomes the
 // resolved path.

@@ -2,11 +2,15 @@
 #include <io.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <new>
 #include <vector>
 
+#include "../support/owned.h"
+#include "../support/windows_handles.h"
 #include "folder_scan.h"
 #include "path_normalize.h"
 #include "wildcard_match.h"
@@ -17,55 +21,6 @@ namespace {
 // functions cannot list below them, and the bound keeps a loop of links or
 // junctions from recursing without end.
 constexpr std::size_t MAX_ENTERED_PATH = 255;
-
-// The hits of one level: a realloc'ed array growing by 32 slots.
-struct Hits {
-    char** items = nullptr;
-    int count = 0;
-    int capacity = 0;
-
-    void release() {
-        for (int i = 0; i < count; ++i) std::free(items[i]);
-        std::free(items);
-        *this = Hits{};
-    }
-    bool reserve(int needed) {
-        if (needed <= capacity) return true;
-        void* p = std::realloc(items, static_cast<std::size_t>(needed) * sizeof(char*));
-        if (!p) return false;
-        items = static_cast<char**>(p);
-        capacity = needed;
-        return true;
-    }
-    bool add_copy(const std::string& path) {
-        if (count == capacity && !reserve(count + 32)) return false;
-        char* copy = static_cast<char*>(std::malloc(path.size() + 1));
-        if (!copy) return false;
-        std::memcpy(copy, path.c_str(), path.size() + 1);
-        items[count++] = copy;
-        return true;
-    }
-    // Takes over a subfolder's hits: the whole array while this level has
-    // none, else its pointers.
-    bool splice(Hits& sub) {
-        if (sub.count == 0) {
-            sub.release();
-            return true;
-        }
-        if (capacity == 0) {
-            std::free(items);
-            *this = sub;
-            sub = Hits{};
-            return true;
-        }
-        if (count + sub.count > capacity && !reserve(count + sub.count + 32)) return false;
-        std::memcpy(items + count, sub.items, static_cast<std::size_t>(sub.count) * sizeof(char*));
-        count += sub.count;
-        std::free(sub.items);
-        sub = Hits{};
-        return true;
-    }
-};
 
 // A directory's identity on its volume, so that a link or junction back to
 // a folder that is being scanned is recognised whatever path leads to it.
@@ -79,13 +34,11 @@ struct FolderIdentity {
 };
 
 bool identity_of(const std::string& folder, FolderIdentity* out) {
-    HANDLE handle = CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
+    UniqueHandle handle = own_file(CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle) return false;
     BY_HANDLE_FILE_INFORMATION info;
-    bool ok = GetFileInformationByHandle(handle, &info) != FALSE;
-    CloseHandle(handle);
-    if (!ok) return false;
+    if (!GetFileInformationByHandle(handle.get(), &info)) return false;
     *out = FolderIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
     return true;
 }
@@ -131,45 +84,60 @@ std::string entry_path(const std::string& folder, const char* name) {
     return folder + "\\" + name;
 }
 
-// 0 on success, -1 with errno set.
-int scan_level(const std::string& folder, const char* mask, int depth, Hits* hits, FolderChain* chain) {
-    std::string pattern = folder + "\\*.*";
+// A listing of _findfirst, closed on every path.
+class Listing {
+public:
+    Listing(const std::string& pattern, _finddata_t* entry) : handle_(_findfirst(pattern.c_str(), entry)) {}
+    ~Listing() {
+        if (handle_ != -1) _findclose(handle_);
+    }
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+    bool open() const { return handle_ != -1; }
+    bool next(_finddata_t* entry) const { return _findnext(handle_, entry) == 0; }
+
+private:
+    intptr_t handle_;
+};
+
+// Adds the hits of folder to hits, depth first, subfolder hits where the
+// subfolder stands. May throw std::bad_alloc.
+void scan_level(const std::string& folder, const char* mask, int depth, std::vector<std::string>& hits,
+                FolderChain& chain) {
     _finddata_t entry;
-    intptr_t listing = _findfirst(pattern.c_str(), &entry);
+    Listing listing(folder + "\\*.*", &entry);
     // A folder that cannot be listed (no right to, or gone since its parent
     // was listed) adds nothing; the scan goes on.
-    if (listing == -1) return 0;
-    int result = 0;
+    if (!listing.open()) return;
     do {
         if (std::strcmp(entry.name, ".") == 0 || std::strcmp(entry.name, "..") == 0) continue;
         std::string path = entry_path(folder, entry.name);
         if (path.size() <= MAX_ENTERED_PATH && is_directory(path.c_str())) {
             if (depth == 0) continue;  // a folder is never matched against the mask
-            if (!chain->enter(path)) continue;
-            Hits sub;
-            int sub_result = scan_level(path, mask, depth - 1, &sub, chain);
-            chain->leave();
-            if (sub_result != 0) {
-                sub.release();
-                result = -1;
-                break;
-            }
-            if (!hits->splice(sub)) {
-                sub.release();
-                errno = ENOMEM;
-                result = -1;
-                break;
-            }
+            if (!chain.enter(path)) continue;
+            scan_level(path, mask, depth - 1, hits, chain);
+            chain.leave();
         } else if (wildcard_match(entry.name, mask, is_system_lead_byte)) {
-            if (!hits->add_copy(path)) {
-                errno = ENOMEM;
-                result = -1;
-                break;
-            }
+            hits.push_back(std::move(path));
         }
-    } while (_findnext(listing, &entry) == 0);
-    _findclose(listing);
-    return result;
+    } while (listing.next(&entry));
+}
+
+// The hits as the caller takes them: a malloc'ed array of malloc'ed texts.
+// False when memory ran out (nothing is left allocated then).
+bool to_malloced_array(const std::vector<std::string>& hits, char*** out) {
+    MallocPtr<char*> array(static_cast<char**>(std::calloc(hits.size(), sizeof(char*))));
+    if (!array) return false;
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        array.get()[i] = static_cast<char*>(std::malloc(hits[i].size() + 1));
+        if (!array.get()[i]) {
+            for (std::size_t j = 0; j < i; ++j) std::free(array.get()[j]);
+            return false;
+        }
+        std::memcpy(array.get()[i], hits[i].c_str(), hits[i].size() + 1);
+    }
+    *out = array.release();
+    return true;
 }
 
 }  // namespace
@@ -206,17 +174,19 @@ int scan_folder(const char* folder, const char* mask, char*** out, int depth) {
         errno = ENOTDIR;
         return -1;
     }
-    Hits hits;
-    FolderChain chain;
-    chain.enter(folder);
-    if (scan_level(folder, mask ? mask : "", depth, &hits, &chain) != 0) {
-        hits.release();
+    std::vector<std::string> hits;
+    try {
+        FolderChain chain;
+        chain.enter(folder);
+        scan_level(folder, mask ? mask : "", depth, hits, chain);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
         return -1;
     }
-    if (hits.count == 0) {
-        hits.release();
-        return 0;
+    if (hits.empty()) return 0;
+    if (hits.size() > INT_MAX || !to_malloced_array(hits, out)) {
+        errno = ENOMEM;
+        return -1;
     }
-    *out = hits.items;
-    return hits.count;
+    return static_cast<int>(hits.size());
 }

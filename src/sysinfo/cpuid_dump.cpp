@@ -1,5 +1,6 @@
 #include "cpuid_dump.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -92,10 +93,12 @@ void collect_cpuid(const ProcessorPort& cpu, CpuidRecord** records, std::int32_t
     *size = static_cast<std::int32_t>(sink.used * static_cast<std::int64_t>(sizeof(CpuidRecord)));
 }
 
-void print_cpuid(const CpuidRecord* records, std::int32_t size) {
+std::string cpuid_dump_text(const CpuidRecord* records, std::int32_t size) {
     std::int32_t count = size / static_cast<std::int32_t>(sizeof(CpuidRecord));
-    if (!records || count <= 0) return;
+    std::string dump;
+    if (!records || count <= 0) return dump;
     char text[65] = {};
+    char line[64];
     for (std::int32_t i = 0; i < count; ++i) {
         const CpuidRecord& r = records[i];
         switch (r.leaf) {
@@ -107,7 +110,10 @@ void print_cpuid(const CpuidRecord* records, std::int32_t size) {
                 put_word(vendor + 4, r.edx);
                 put_word(vendor + 8, r.ecx);
                 vendor[12] = '\0';
-                report_print("%08X : %08X [%s]\n", r.leaf, r.eax, vendor);
+                std::snprintf(line, sizeof line, "%08X : %08X [", static_cast<unsigned>(r.leaf),
+                              static_cast<unsigned>(r.eax));
+                // The vendor text stops at a zero byte, as "%s" would.
+                dump += line + std::string(vendor) + "]\n";
                 break;
             }
             case 0x80000002u: put_registers(text, r); break;
@@ -115,7 +121,7 @@ void print_cpuid(const CpuidRecord* records, std::int32_t size) {
             case 0x80000004u:
                 put_registers(text + 32, r);
                 text[48] = '\0';
-                report_print("%s\n", text);
+                dump += std::string(text) + "\n";
                 break;
             case 0x80860003u: put_registers(text, r); break;
             case 0x80860004u: put_registers(text + 16, r); break;
@@ -123,13 +129,21 @@ void print_cpuid(const CpuidRecord* records, std::int32_t size) {
             case 0x80860006u:
                 put_registers(text + 48, r);
                 text[64] = '\0';
-                report_print("%s\n", text);
+                dump += std::string(text) + "\n";
                 break;
             default:
-                report_print("%08X : %08x %08x %08x %08x\n", r.leaf, r.eax, r.ebx, r.ecx, r.edx);
+                std::snprintf(line, sizeof line, "%08X : %08x %08x %08x %08x\n", static_cast<unsigned>(r.leaf),
+                              static_cast<unsigned>(r.eax), static_cast<unsigned>(r.ebx), static_cast<unsigned>(r.ecx),
+                              static_cast<unsigned>(r.edx));
+                dump += line;
                 break;
         }
     }
+    return dump;
+}
+
+void print_cpuid(const CpuidRecord* records, std::int32_t size) {
+    report_print("%s", cpuid_dump_text(records, size).c_str());
 }
 
 void report_cpuid_section(const ProcessorPort& cpu) {

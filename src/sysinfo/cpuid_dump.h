@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "processor_port.h"
 
@@ -21,7 +22,10 @@ static_assert(sizeof(CpuidRecord) == 20);
 // records than it counted, whatever the processor answers the second time.
 void collect_cpuid(const ProcessorPort& cpu, CpuidRecord** records, std::int32_t* size);
 
-// One line per record; the name-text leaves are gathered and printed once.
+// One line per record; the name-text leaves are gathered into one line.
+std::string cpuid_dump_text(const CpuidRecord* records, std::int32_t size);
+
+// Prints cpuid_dump_text.
 void print_cpuid(const CpuidRecord* records, std::int32_t size);
 
 // The "CPUID info" section: the heading, then the dump and an empty line

@@ -14,16 +14,15 @@ namespace {
 
 struct CodePageCase {
     const char* label;
-    const char* prefix_suffix;
-    const char* lang;
+    const char* prefix;         // in wine_prefixes.txt
     const char* folder_utf8;    // the folder's name on the host file system
     const char* folder_ansi;    // the same name in the prefix's code page
     const char16_t* folder_utf16;
 };
 
 const CodePageCase CASES[] = {
-    {"cp1251", "-ru", "ru_RU.UTF-8", "Проверка", "\xCF\xF0\xEE\xE2\xE5\xF0\xEA\xE0", u"Проверка"},
-    {"cp932", "-ja", "ja_JP.UTF-8", "テスト", "\x83\x65\x83\x58\x83\x67", u"テスト"},
+    {"cp1251", "ru", "Проверка", "\xCF\xF0\xEE\xE2\xE5\xF0\xEA\xE0", u"Проверка"},
+    {"cp932", "ja", "テスト", "\x83\x65\x83\x58\x83\x67", u"テスト"},
 };
 
 class CodePage : public ::testing::TestWithParam<std::tuple<CodePageCase, Program>> {};
@@ -39,9 +38,7 @@ std::string file_info_of(const CodePageCase& c, Program program,
     std::filesystem::create_directory(folder.path() + "/" + c.folder_utf8);
     std::filesystem::copy_file(std::filesystem::path(WZINFO_DIST_DIR).parent_path() / "win32/fixtures/fx_version_xp.dll",
                                folder.path() + "/" + c.folder_utf8 + "/fx_version_xp.dll");
-    std::string prefix = std::string(WZINFO_WINEPREFIX) + c.prefix_suffix;
-    ToolRun run = folder.run(program, {"WINEPREFIX=" + prefix, std::string("LANG=") + c.lang,
-                                       std::string("LC_ALL=") + c.lang});
+    ToolRun run = folder.run(program, prefix_env(c.prefix));
     std::string report = mask_time(run.report);
     std::size_t at = report.find("File info");
     if (at == std::string::npos) return "no file section in: " + report;
@@ -93,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Run, CodePage,
                          ::testing::Combine(::testing::ValuesIn(CASES), ::testing::Values(Program::x86, Program::x64)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).label) +
-                                    (std::get<1>(info.param) == Program::x86 ? "_wzinfo" : "_wzinfo_x64");
+                                    "_" + program_label(std::get<1>(info.param));
                          });
 
 }  // namespace

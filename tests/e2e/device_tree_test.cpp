@@ -131,6 +131,6 @@ TEST_P(DeviceTree, ARelationThatFailsEndsItsWalkAndTheReportGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, DeviceTree, ::testing::Values(Program::x86, Program::x64),
-                         [](const auto& info) { return info.param == Program::x86 ? "wzinfo" : "wzinfo_x64"; });
+                         [](const auto& info) { return program_label(info.param); });
 
 }  // namespace

@@ -17,8 +17,7 @@ namespace {
 
 struct NameCase {
     const char* label;
-    const char* prefix_suffix;  // beside the main prefix; "" for the main one
-    const char* lang;           // null: the environment's own
+    const char* prefix;         // in wine_prefixes.txt
     const char* code_page;      // iconv's name for the prefix's code page
     // Names on the host file system (UTF-8):
     const char* folder;  // ends, in double-byte code pages, in a trail byte 0x5C
@@ -28,10 +27,10 @@ struct NameCase {
 };
 
 const NameCase CASES[] = {
-    {"cp932", "-ja", "ja_JP.UTF-8", "CP932", "データソ", "テスト", "スト", "充電"},
-    {"cp936", "-zh", "zh_CN.UTF-8", "GBK", "数据乗", "测试文", "不文", "乕子"},
-    {"cp1251", "-ru", "ru_RU.UTF-8", "CP1251", "данные", "абв", "бг", "гд"},
-    {"cp1252", "", nullptr, "CP1252", "Datenä", "äöü", "öx", "ßx"},
+    {"cp932", "ja", "CP932", "データソ", "テスト", "スト", "充電"},
+    {"cp936", "zh", "GBK", "数据乗", "测试文", "不文", "乕子"},
+    {"cp1251", "ru", "CP1251", "данные", "абв", "бг", "гд"},
+    {"cp1252", "plain", "CP1252", "Datenä", "äöü", "öx", "ßx"},
 };
 
 // The text in the prefix's code page, as the program sees and reports it.
@@ -87,13 +86,7 @@ TEST_P(DoubleByte, ScansAndMasksGoByCharacters) {
           root / "names" / (std::string(c.bracket) + ".txt")})
         std::ofstream(file) << "text";
 
-    std::vector<std::string> env;
-    if (*c.prefix_suffix) env.push_back("WINEPREFIX=" + std::string(WZINFO_WINEPREFIX) + c.prefix_suffix);
-    if (c.lang) {
-        env.push_back(std::string("LANG=") + c.lang);
-        env.push_back(std::string("LC_ALL=") + c.lang);
-    }
-    ToolRun run = folder.run(program, env);
+    ToolRun run = folder.run(program, prefix_env(c.prefix));
     std::string dir = folder.windows_path();
     std::string three_path = dir + "\\names\\" + c.three + ".txt";
     std::string expected = "Folder info\r\n\r\n" + not_a_module_line(c, dir + "\\" + c.folder + "\\a.txt") +
@@ -110,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Run, DoubleByte,
                          ::testing::Combine(::testing::ValuesIn(CASES), ::testing::Values(Program::x86, Program::x64)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).label) +
-                                    (std::get<1>(info.param) == Program::x86 ? "_wzinfo" : "_wzinfo_x64");
+                                    "_" + program_label(std::get<1>(info.param));
                          });
 
 }  // namespace

@@ -21,7 +21,7 @@ protected:
 };
 
 std::string program_name(const ::testing::TestParamInfo<Program>& info) {
-    return info.param == Program::x86 ? "wzinfo" : "wzinfo_x64";
+    return program_label(info.param);
 }
 
 struct FixtureLine {

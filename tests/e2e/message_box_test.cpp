@@ -80,8 +80,9 @@ TEST(MessageBox, InvalidPathShowsTheBoxAndTheRunWaitsForIt) {
     Scenario s = with_config("[files]\r\nmissing.dll\r\n[exfolders]\r\n{dir}\r\n");
     RunFolder folder(s);
     // A prefix of its own, whose desktop starts on this display.
-    RunFolder::Started run = folder.start(Program::x64, {"DISPLAY=" + display.name(),
-                                                         std::string("WINEPREFIX=") + WZINFO_WINEPREFIX + "-display"});
+    std::vector<std::string> env = prefix_env("display");
+    env.push_back("DISPLAY=" + display.name());
+    RunFolder::Started run = folder.start(Program::x64, env);
 
     std::string window;
     for (int i = 0; i < 300 && window.empty(); ++i) {

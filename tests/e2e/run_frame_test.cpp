@@ -17,7 +17,7 @@ const std::string A_DLL_LINE = "a.dll" + std::string(30, ' ') + "\tNot found\r\n
 class BothPrograms : public ::testing::TestWithParam<Program> {};
 
 std::string program_name(const ::testing::TestParamInfo<Program>& info) {
-    return info.param == Program::x86 ? "wzinfo" : "wzinfo_x64";
+    return program_label(info.param);
 }
 
 

@@ -100,7 +100,7 @@ TEST_P(WindowsInfo, AbsentWithoutTestprocessor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, WindowsInfo, ::testing::Values(Program::x86, Program::x64),
-                         [](const auto& info) { return info.param == Program::x86 ? "wzinfo" : "wzinfo_x64"; });
+                         [](const auto& info) { return program_label(info.param); });
 
 TEST(Manifest, BothProgramsDeclareTheWindowsVersionsTheyKnow) {
     const char* ids[] = {

@@ -1,30 +1,33 @@
 #!/usr/bin/env bash
-# Prepares the Wine prefix that the tests share and keeps one wineserver
-# running for the whole test run (every program start is then much cheaper),
-# or stops that server again.
-#   wine_prefix.sh start|stop   (WINEPREFIX names the prefix)
+# Prepares the Wine prefixes that the tests share (wine_prefixes.txt beside
+# this script) and keeps one wineserver running for each for the whole test
+# run (every program start is then much cheaper), or stops those servers.
+#   wine_prefix.sh start|stop   (WINEPREFIX names the main prefix)
 set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
 export WINEDEBUG=-all
-# The main prefix, three made under a Russian (code page 1251), a Japanese
-# (932) and a Chinese (936) locale for the tests of text beyond ASCII, and one
-# for the test on a virtual display. That one gets no server here: a desktop
-# started without a display would keep its windows from ever showing.
-prefixes=("$WINEPREFIX:" "$WINEPREFIX-ru:ru_RU.UTF-8" "$WINEPREFIX-ja:ja_JP.UTF-8" "$WINEPREFIX-zh:zh_CN.UTF-8"
-          "$WINEPREFIX-display:-")
+main=$WINEPREFIX
+table="$(dirname "$0")/wine_prefixes.txt"
+
+prefixes() {
+  grep -v '^#' "$table" | while read -r name suffix lang server; do
+    [ -n "$name" ] || continue
+    [ "$suffix" = . ] && suffix=
+    echo "$main$suffix $lang $server"
+  done
+}
 
 case "${1:-}" in
   start)
-    for entry in "${prefixes[@]}"; do
-      prefix=${entry%%:*} lang=${entry#*:}
+    while read -r prefix lang server; do
       (
         export WINEPREFIX="$prefix"
-        case "$lang" in ""|-) ;; *) export LANG="$lang" LC_ALL="$lang" ;; esac
+        [ "$lang" = - ] || export LANG="$lang" LC_ALL="$lang"
         if [ ! -f "$WINEPREFIX/system.reg" ]; then
           mkdir -p "$(dirname "$WINEPREFIX")"
           WINEARCH=win64 wineboot -i </dev/null >/dev/null 2>&1
         fi
-        if [ "$lang" = - ]; then
+        if [ "$server" != server ]; then
           wineserver -w
           exit 0
         fi
@@ -32,13 +35,13 @@ case "${1:-}" in
         # Wait until the prefix answers, so the first test does not pay for it.
         wine cmd /c exit </dev/null >/dev/null 2>&1 || true
       ) &
-    done
+    done < <(prefixes)
     wait
     ;;
   stop)
-    for entry in "${prefixes[@]}"; do
-      WINEPREFIX=${entry%%:*} wineserver -k 2>/dev/null || true
-    done
+    while read -r prefix _ _; do
+      WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    done < <(prefixes)
     ;;
   *)
     echo "usage: $0 start|stop" >&2

@@ -1,9 +1,12 @@
 #include "wine_run.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +42,8 @@ std::string read_file_bytes(const std::string& host_path) {
 }
 
 const char* program_file(Program program) { return program == Program::x86 ? "wzinfo.exe" : "wzinfo_x64.bin"; }
+
+std::string program_label(Program program) { return program == Program::x86 ? "wzinfo" : "wzinfo_x64"; }
 
 Scenario with_config(std::string config) {
     Scenario s;
@@ -104,6 +109,77 @@ RunFolder::~RunFolder() {
 
 namespace {
 
+struct PrefixEntry {
+    std::string name, suffix, lang;
+};
+
+std::vector<PrefixEntry> prefix_table() {
+    std::vector<PrefixEntry> table;
+    std::ifstream in(std::string(WZINFO_E2E_DIR) + "/wine_prefixes.txt");
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        PrefixEntry e;
+        if (fields >> e.name >> e.suffix >> e.lang) table.push_back(e);
+    }
+    return table;
+}
+
+// The value of NAME=... in an environment list, else the fallback.
+std::string value_in(const std::vector<std::string>& env, const std::string& name, const std::string& fallback) {
+    std::string found = fallback;
+    for (const auto& assignment : env)
+        if (assignment.rfind(name + "=", 0) == 0) found = assignment.substr(name.size() + 1);
+    return found;
+}
+
+// Makes the prefix (about 15 s) when the test run has not made it yet.
+void ensure_prefix(const std::string& prefix, const std::string& lang) {
+    if (fs::exists(prefix + "/system.reg")) return;
+    std::string locale = lang.empty() ? "" : "LANG='" + lang + "' LC_ALL='" + lang + "' ";
+    std::string command = "WINEDEBUG=-all WINEARCH=win64 WINEPREFIX='" + prefix + "' " + locale +
+                          "wineboot -i </dev/null >/dev/null 2>&1; WINEPREFIX='" + prefix + "' wineserver -w";
+    if (std::system(command.c_str()) != 0) {
+        // The run that follows shows what went wrong.
+    }
+}
+
+// Prints the Wine logs of the runs of a test that failed, so that a red
+// test can be read from its output alone.
+std::vector<std::string> test_logs;
+
+class WineLogPrinter : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { test_logs.clear(); }
+    void OnTestEnd(const ::testing::TestInfo& info) override {
+        if (info.result() && info.result()->Failed())
+            for (const auto& log : test_logs) std::printf("%s", log.c_str());
+        test_logs.clear();
+    }
+};
+
+const bool log_printer_added = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new WineLogPrinter);
+    return true;
+}();
+
+}  // namespace
+
+std::vector<std::string> prefix_env(const std::string& name) {
+    for (const PrefixEntry& e : prefix_table()) {
+        if (e.name != name) continue;
+        std::vector<std::string> env{"WINEPREFIX=" + setting("WINEPREFIX", WZINFO_WINEPREFIX) +
+                                     (e.suffix == "." ? "" : e.suffix)};
+        if (e.lang != "-") {
+            env.push_back("LANG=" + e.lang);
+            env.push_back("LC_ALL=" + e.lang);
+        }
+        return env;
+    }
+    throw std::runtime_error("no Wine prefix named " + name + " in wine_prefixes.txt");
+}
+
+namespace {
+
 // A wineserver that outlives each program keeps the runs from racing with a
 // server that is shutting down. Under CTest one already runs for the whole
 // test run; run by hand, this one ends half a minute after the last test.
@@ -121,6 +197,8 @@ void keep_wineserver_running() {
 }  // namespace
 
 RunFolder::Started RunFolder::start(Program program, const std::vector<std::string>& extra_env) const {
+    ensure_prefix(value_in(extra_env, "WINEPREFIX", setting("WINEPREFIX", WZINFO_WINEPREFIX)),
+                  value_in(extra_env, "LANG", ""));
     keep_wineserver_running();
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
@@ -163,6 +241,8 @@ ToolRun RunFolder::finish(Started started) const {
     fs::path report = fs::path(path_) / "wzresult.txt";
     result.report_exists = fs::is_regular_file(report);
     if (result.report_exists) result.report = read_file_bytes(report.string());
+    result.wine_log = read_file_bytes(path_ + ".wine.log");
+    if (!result.wine_log.empty()) test_logs.push_back("Wine's log of a run in " + path_ + ":\n" + result.wine_log);
     std::error_code ignored;
     fs::remove(path_ + ".wine.log", ignored);
     return result;

@@ -9,7 +9,8 @@
 
 enum class Program { x86, x64 };
 
-const char* program_file(Program program);  // "wzinfo.exe" or "wzinfo_x64.bin"
+const char* program_file(Program program);   // "wzinfo.exe" or "wzinfo_x64.bin"
+std::string program_label(Program program);  // "wzinfo" or "wzinfo_x64", for test names
 
 struct Scenario {
     // The text of wzinfo.ini; no file at all when absent.
@@ -38,7 +39,14 @@ struct ToolRun {
     std::string report;        // wzresult.txt as bytes
     std::string console;       // standard output as bytes
     int exit_code = -1;
+    std::string wine_log;      // Wine's standard error; printed when the test fails
 };
+
+// The environment that runs a program in one of the test prefixes named in
+// wine_prefixes.txt ("ru", "ja", ...): WINEPREFIX, and LANG and LC_ALL where
+// the prefix has a locale of its own. A prefix that does not exist yet is
+// made on its first use, so a case also runs by hand without preparation.
+std::vector<std::string> prefix_env(const std::string& name);
 
 // A fresh folder for one scenario; removed when the object goes.
 class RunFolder {

@@ -20,7 +20,12 @@ std::string fixture(const std::string& arch, const std::string& name) {
 
 PeFile pe(const std::string& bytes) { return PeFile{reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}; }
 
-class ModuleInfoRecordTest : public ::testing::TestWithParam<const char*> {};
+class ModuleInfoRecordTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (!WZINFO_FIXTURES_BUILT) GTEST_SKIP() << "host-only build: the fixture modules are not built";
+    }
+};
 
 TEST_P(ModuleInfoRecordTest, RecordsOfBothLayouts) {
     const struct {

@@ -68,6 +68,7 @@ std::string head_of(const std::string& path) {
 }
 
 TEST(ProgramImage, TheBuiltProgramsAndFixtures) {
+    if (!WZINFO_FIXTURES_BUILT) GTEST_SKIP() << "host-only build: the programs are not built";
     const std::string build = WZINFO_BUILD_DIR;
     EXPECT_TRUE(is_x64_program_image(head_of(build + "/win64/bin/wzinfo_x64.bin")));
     EXPECT_FALSE(is_x64_program_image(head_of(build + "/win32/bin/wzinfo.exe")));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -18,14 +19,13 @@ struct Answer {
     std::uint64_t number;
 };
 
-using Query = int (*)(const WideChar*, WideChar**, std::uint64_t*, int);
-
 // Asks one query with both outputs preset to junk, so that a reset is seen.
-Answer ask(Query query, const std::wstring& file, int selector) {
+template <typename Field>
+Answer ask(int (*query)(const WideChar*, WideChar**, std::uint64_t*, Field), const std::wstring& file, int selector) {
     WideChar* text = reinterpret_cast<WideChar*>(1);
     std::uint64_t number = 77;
     Answer a;
-    a.code = query(file.c_str(), &text, &number, selector);
+    a.code = query(file.c_str(), &text, &number, static_cast<Field>(selector));
     a.text = text ? text : L"<none>";
     a.number = number;
     std::free(text);
@@ -79,7 +79,7 @@ TEST_P(FileInfo, FlagsAndTranslations) {
 TEST_P(FileInfo, NoVersionResource) {
     for (const wchar_t* name : {L"fx_plain.dll", L"fx_record_narrow.dll"}) {
         Answer a = version(fixture(GetParam(), name), 1);
-        EXPECT_EQ(a.code, 2) << name;
+        EXPECT_EQ(a.code, ENOENT) << name;
         EXPECT_EQ(a.text, L"<none>");
         EXPECT_EQ(a.number, 0u);
     }
@@ -89,12 +89,12 @@ TEST_P(FileInfo, ModuleInfoRecords) {
     const struct { const wchar_t* module; int selector; int code; const wchar_t* text; std::uint64_t number; } cases[] = {
         {L"fx_record_narrow.dll", 1, 0, L"1.2.3.4", 0x0001000200030004ull},
         {L"fx_record_wide.dll", 1, 0, L"255.10.11.12", 0x00FF000A000B000Cull},
-        {L"fx_record_both.dll", 1, 22, L"unknown", 0},
-        {L"fx_record_bad_magic.dll", 1, 22, L"unknown", 0},
-        {L"fx_plain.dll", 1, 2, L"<none>", 0},
-        {L"fx_version_xp.dll", 1, 2, L"<none>", 0},
+        {L"fx_record_both.dll", 1, EINVAL, L"unknown", 0},
+        {L"fx_record_bad_magic.dll", 1, EINVAL, L"unknown", 0},
+        {L"fx_plain.dll", 1, ENOENT, L"<none>", 0},
+        {L"fx_version_xp.dll", 1, ENOENT, L"<none>", 0},
         {L"fx_record_narrow.dll", 2, 0, L"<none>", 0},
-        {L"missing.dll", 1, 2, L"<none>", 0},
+        {L"missing.dll", 1, ENOENT, L"<none>", 0},
     };
     for (const auto& c : cases) {
         Answer a = module_info(fixture(GetParam(), c.module), c.selector);
@@ -110,14 +110,16 @@ TEST_P(FileInfo, ModuleInfoRecords) {
     EXPECT_EQ(module_info(fixture(GetParam(), L"fx_record_wide.dll"), 5).text, thirty_two ? L"Wide record text" : L"");
     // The number is stored without a text output.
     std::uint64_t number = 0;
-    EXPECT_EQ(get_module_info_field(fixture(GetParam(), L"fx_record_narrow.dll").c_str(), nullptr, &number, 1), 0);
+    EXPECT_EQ(get_module_info_field(fixture(GetParam(), L"fx_record_narrow.dll").c_str(), nullptr, &number,
+                                    ModuleInfoField::packed_version),
+              0);
     EXPECT_EQ(number, 0x0001000200030004ull);
 }
 
 TEST_P(FileInfo, ProbeAndSearchPath) {
-    EXPECT_EQ(probe_module(fixture(GetParam(), L"fx_plain.dll").c_str()), 0);
-    EXPECT_EQ(probe_module(fixture(GetParam(), L"no_such_module.dll").c_str()), 1);
-    EXPECT_EQ(probe_module(L"kernel32.dll"), 0);
+    EXPECT_EQ(probe_module(fixture(GetParam(), L"fx_plain.dll").c_str()), ModuleProbe::module);
+    EXPECT_EQ(probe_module(fixture(GetParam(), L"no_such_module.dll").c_str()), ModuleProbe::not_found);
+    EXPECT_EQ(probe_module(L"kernel32.dll"), ModuleProbe::module);
 
     auto* name = static_cast<wchar_t*>(std::malloc(sizeof L"kernel32.dll"));
     std::wcscpy(name, L"kernel32.dll");

@@ -1,0 +1,64 @@
+#pragma once
+
+// The pieces of the file queries that the report line shares: one search,
+// one version block, one mapping of the image.
+#include <windows.h>
+
+#include <cstdlib>
+#include <cwchar>
+#include <optional>
+#include <vector>
+
+#include "../support/windows_handles.h"
+#include "file_info.h"
+#include "file_line.h"
+#include "module_info_record.h"
+
+// A malloc'ed copy for the caller of a public query; null when memory ran out.
+inline WideChar* malloc_copy(const WideText& text) {
+    auto* copy = static_cast<WideChar*>(std::malloc((text.size() + 1) * sizeof(WideChar)));
+    if (copy) std::wmemcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+// The full path of a name the way the search path finds it, or nothing.
+std::optional<WideText> find_on_search_path(const WideChar* name);
+
+// Whether the platform maps the file as a module image (as data, never run).
+bool maps_as_module(const WideChar* path);
+
+// The version resource of one file, read once and asked many times.
+class VersionBlock {
+public:
+    // False when the file has no version resource. May throw std::bad_alloc.
+    bool load(const WideChar* file_name);
+    const VS_FIXEDFILEINFO* fixed() const;
+    // A value of the first translation's string table, or nothing.
+    std::optional<WideText> string(const wchar_t* value_name) const;
+
+private:
+    bool query(const wchar_t* sub_block, void** value, UINT* length) const;
+    std::vector<unsigned char> data_;
+};
+
+// One field of a loaded block, as get_version_field answers it.
+void read_version_field(const VersionBlock& block, VersionField field, std::optional<WideText>* text,
+                        std::uint64_t* number);
+
+// The file mapped read-only as data, never run; an empty view when it cannot be.
+class MappedFile {
+public:
+    explicit MappedFile(const WideChar* path);
+    PeFile pe() const { return PeFile{static_cast<const std::uint8_t*>(view_.get()), size_}; }
+
+private:
+    UniqueHandle file_;
+    UniqueHandle mapping_;
+    UniqueView view_;
+    std::size_t size_ = 0;
+};
+
+// The module-info record's field of a file named by its full path: 0,
+// ENOENT or EINVAL as get_module_info_field. May throw std::bad_alloc.
+int read_module_info_field(const WideChar* path, ModuleInfoField field, std::optional<WideText>* text,
+                           std::uint64_t* number);
