@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "path_normalize.h"
 
@@ -11,30 +13,27 @@ bool normalize_path(const char* src, char** out) {
     if (!out) return false;
     *out = nullptr;
     const char* text = src ? src : "";
-    // The size asked for counts characters on Wine, not bytes: in a
-    // double-byte code page the text may need up to twice as many bytes, and
-    // a buffer of the counted size gets the text cut and unterminated.
-    DWORD needed = ExpandEnvironmentStringsA(text, nullptr, 0);
-    std::size_t room = 2 * static_cast<std::size_t>(needed) + 2;
-    char* expanded = static_cast<char*>(std::calloc(room, 1));
-    if (!expanded) return false;
-    DWORD written = ExpandEnvironmentStringsA(text, expanded, static_cast<DWORD>(room));
-    bool terminated = std::memchr(expanded, '\0', room) != nullptr;
-    if (written == 0 || written > room || !terminated) {
-        // The environment changed between the two calls, or expansion failed:
-        // the text as written is the sound fallback.
-        std::free(expanded);
-        expanded = static_cast<char*>(std::malloc(std::strlen(text) + 1));
-        if (!expanded) return false;
-        std::strcpy(expanded, text);
-    }
-    std::string normalized = normalize_separators_and_dots(expanded, is_system_lead_byte);
-    void* shrunk = std::realloc(expanded, normalized.size() + 1);
-    if (!shrunk) {
-        std::free(expanded);
+    try {
+        // The size asked for counts characters on Wine, not bytes: in a
+        // double-byte code page the text may need up to twice as many bytes,
+        // and a buffer of the counted size gets the text cut and unterminated.
+        DWORD needed = ExpandEnvironmentStringsA(text, nullptr, 0);
+        std::string expanded(2 * static_cast<std::size_t>(needed) + 2, '\0');
+        DWORD written = ExpandEnvironmentStringsA(text, expanded.data(), static_cast<DWORD>(expanded.size()));
+        std::size_t end = expanded.find('\0');
+        if (written == 0 || written > expanded.size() || end == std::string::npos) {
+            // The environment changed between the two calls, or expansion
+            // failed: the text as written is the sound fallback.
+            expanded = text;
+        } else {
+            expanded.resize(end);
+        }
+        std::string normalized = normalize_separators_and_dots(expanded, is_system_lead_byte);
+        *out = static_cast<char*>(std::malloc(normalized.size() + 1));
+        if (!*out) return false;
+        std::memcpy(*out, normalized.c_str(), normalized.size() + 1);
+        return true;
+    } catch (const std::bad_alloc&) {
         return false;
     }
-    *out = static_cast<char*>(shrunk);
-    std::memcpy(*out, normalized.c_str(), normalized.size() + 1);
-    return true;
 }

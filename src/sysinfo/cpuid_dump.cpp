@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "../report/report_output.h"
+#include "../support/owned.h"
 
 namespace {
 
@@ -151,8 +152,8 @@ void report_cpuid_section(const ProcessorPort& cpu) {
     CpuidRecord* records = nullptr;
     std::int32_t size = 0;
     collect_cpuid(cpu, &records, &size);
-    if (!records) return;
-    print_cpuid(records, size);
-    std::free(records);
+    MallocPtr<CpuidRecord> owned(records);
+    if (!owned) return;
+    print_cpuid(owned.get(), size);
     report_print("\n");
 }
