@@ -23,29 +23,7 @@ trap 'tests/e2e/wine_prefix.sh stop' EXIT
 
 tree="$root/build/bench/tree"
 win_tree="Z:${tree//\//\\}"
-if [ ! -f "$tree/.complete" ]; then
-  rm -rf "$tree"
-  mkdir -p "$tree"
-  pool=("$root"/build/win32/fixtures/*.dll "$root"/build/win64/fixtures/*.dll)
-  for f in "$WINEPREFIX"/drive_c/windows/system32/{kernel32,user32,gdi32,advapi32,ole32,shell32,version,setupapi,cfgmgr32,ntdll}.dll \
-           "$WINEPREFIX"/drive_c/windows/syswow64/{kernel32,user32,gdi32,advapi32,ole32,shell32,version,setupapi,cfgmgr32,ntdll}.dll; do
-    [ -f "$f" ] && pool+=("$f")
-  done
-  n=0
-  for chain in $(seq -w 0 249); do
-    dir="$tree/c$chain"
-    for level in 1 2 3 4 5 6 7 8; do
-      dir="$dir/l$level"
-      mkdir -p "$dir"
-      cp "${pool[$((n % ${#pool[@]}))]}" "$dir/m$n.dll"
-      for k in 1 2 3 4 5 6 7 8 9; do
-        printf 'data %s %s\n' "$n" "$k" > "$dir/d$n-$k.dat"
-      done
-      n=$((n + 1))
-    done
-  done
-  touch "$tree/.complete"
-fi
+bench/make_tree.sh "$tree"
 
 work="$root/build/bench/run"
 rm -rf "$work" && mkdir -p "$work"/{scan,lines,example}

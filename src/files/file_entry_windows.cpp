@@ -2,6 +2,7 @@
 
 #include "../report/report_output.h"
 #include "file_queries_windows.h"
+#include "module_view.h"
 
 namespace {
 
@@ -12,25 +13,70 @@ struct ModuleFacts {
     std::uint64_t prerelease = 0, debug = 0, special_build = 0;
 };
 
-ModuleFacts read_module_facts(const WideChar* path) {
-    ModuleFacts facts;
-    VersionBlock block;
-    if (block.load(path)) {
-        std::uint64_t unused = 0;
-        std::optional<WideText> flag_text;
-        read_version_field(block, VersionField::file_version, &facts.file_version, &unused);
-        read_version_field(block, VersionField::file_version_string, &facts.file_version_string, &unused);
-        read_version_field(block, VersionField::legal_copyright, &facts.copyright, &unused);
-        read_version_field(block, VersionField::prerelease_flag, &flag_text, &facts.prerelease);
-        read_version_field(block, VersionField::file_description, &facts.description, &unused);
-        read_version_field(block, VersionField::debug_flag, &flag_text, &facts.debug);
-        read_version_field(block, VersionField::special_build_flag, &flag_text, &facts.special_build);
-        if (facts.special_build) read_version_field(block, VersionField::special_build, &facts.special, &unused);
-    }
+void read_version_facts(const VersionBlock& block, ModuleFacts* facts) {
     std::uint64_t unused = 0;
-    read_module_info_field(path, ModuleInfoField::packed_version, &facts.module_version, &unused);
-    return facts;
+    std::optional<WideText> flag_text;
+    read_version_field(block, VersionField::file_version, &facts->file_version, &unused);
+    read_version_field(block, VersionField::file_version_string, &facts->file_version_string, &unused);
+    read_version_field(block, VersionField::legal_copyright, &facts->copyright, &unused);
+    read_version_field(block, VersionField::prerelease_flag, &flag_text, &facts->prerelease);
+    read_version_field(block, VersionField::file_description, &facts->description, &unused);
+    read_version_field(block, VersionField::debug_flag, &flag_text, &facts->debug);
+    read_version_field(block, VersionField::special_build_flag, &flag_text, &facts->special_build);
+    if (facts->special_build) read_version_field(block, VersionField::special_build, &facts->special, &unused);
 }
+
+// Whether the file name has an extension: without one, the platform's
+// data-file load looks for the name with ".dll" added.
+bool has_extension(const WideText& path) {
+    std::size_t last = path.find_last_of(L"\\/");
+    std::size_t dot = path.rfind(L'.');
+    return dot != WideText::npos && (last == WideText::npos || dot > last) && dot + 1 < path.size();
+}
+
+// The report line's facts from one view of the file: whether it is a
+// module, its version block and its module-info record. Where the bytes
+// leave any doubt, the platform's own calls answer, as they always have.
+class ModuleLine {
+public:
+    explicit ModuleLine(const WideText& path)
+        : path_(path), view_(openable_path(path).c_str(), ViewSharing::data_file_load) {}
+
+    bool is_module() const {
+        if (view_.pe().bytes && has_extension(path_)) {
+            ImageCheck check = check_module_image(view_.pe());
+            if (check != ImageCheck::unsure) return check == ImageCheck::module;
+        }
+        return maps_as_module(path_.c_str());
+    }
+
+    ModuleFacts facts() const {
+        ModuleFacts facts;
+        VersionBlock block;
+        const std::uint8_t* resource = nullptr;
+        std::size_t size = 0;
+        VersionLookup lookup = view_.pe().bytes ? find_version_resource(view_.pe(), &resource, &size)
+                                                : VersionLookup::unsure;
+        bool has_block = false;
+        if (lookup == VersionLookup::found) {
+            block.take(version_block_of(resource, size));
+            has_block = true;
+        } else if (lookup == VersionLookup::unsure) {
+            has_block = block.load(path_.c_str());
+        }
+        if (has_block) read_version_facts(block, &facts);
+        std::uint64_t unused = 0;
+        if (view_.pe().bytes)
+            read_module_info_field(view_.pe(), ModuleInfoField::packed_version, &facts.module_version, &unused);
+        else
+            read_module_info_field(path_.c_str(), ModuleInfoField::packed_version, &facts.module_version, &unused);
+        return facts;
+    }
+
+private:
+    WideText path_;
+    MappedFile view_;
+};
 
 const WideChar* text_or_null(const std::optional<WideText>& text) { return text ? text->c_str() : nullptr; }
 
@@ -68,13 +114,14 @@ void report_file_entry(WideString* name) {
         report_print("Not found\n");
         return;
     }
-    if (!maps_as_module(text_of(name)) ||
-        (name->buffer && lower_extension_is_oca(name->buffer, static_cast<std::size_t>(name->length)))) {
-        report_print("Not a module\n");
-        return;
-    }
     try {
-        print_module_line(read_module_facts(text_of(name)));
+        ModuleLine line(text_of(name));
+        if (!line.is_module() ||
+            (name->buffer && lower_extension_is_oca(name->buffer, static_cast<std::size_t>(name->length)))) {
+            report_print("Not a module\n");
+            return;
+        }
+        print_module_line(line.facts());
     } catch (const std::bad_alloc&) {
         // The line still ends, with every field unknown.
         print_module_line(ModuleFacts{});

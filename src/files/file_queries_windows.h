@@ -32,6 +32,8 @@ class VersionBlock {
 public:
     // False when the file has no version resource. May throw std::bad_alloc.
     bool load(const WideChar* file_name);
+    // The block as the version call would have returned it.
+    void take(std::vector<unsigned char> block) { data_ = std::move(block); }
     const VS_FIXEDFILEINFO* fixed() const;
     // A value of the first translation's string table, or nothing.
     std::optional<WideText> string(const wchar_t* value_name) const;
@@ -45,10 +47,14 @@ private:
 void read_version_field(const VersionBlock& block, VersionField field, std::optional<WideText>* text,
                         std::uint64_t* number);
 
+// How a file is opened for its view: as the report line has always shared
+// it with others (the data-file load's sharing), or as the record query does.
+enum class ViewSharing { data_file_load, any };
+
 // The file mapped read-only as data, never run; an empty view when it cannot be.
 class MappedFile {
 public:
-    explicit MappedFile(const WideChar* path);
+    explicit MappedFile(const WideChar* path, ViewSharing sharing = ViewSharing::any);
     PeFile pe() const { return PeFile{static_cast<const std::uint8_t*>(view_.get()), size_}; }
 
 private:
@@ -62,3 +68,9 @@ private:
 // ENOENT or EINVAL as get_module_info_field. May throw std::bad_alloc.
 int read_module_info_field(const WideChar* path, ModuleInfoField field, std::optional<WideText>* text,
                            std::uint64_t* number);
+// The same from a view of the file.
+int read_module_info_field(PeFile file, ModuleInfoField field, std::optional<WideText>* text, std::uint64_t* number);
+
+// The path for CreateFileW: one of MAX_PATH characters or more gets the
+// "\\?\" form, which the platform's own load and version calls lack.
+WideText openable_path(const WideText& path);

@@ -46,23 +46,52 @@ bool identity_of(const std::string& folder, FolderIdentity* out) {
 // The folders from the scan's start down to the one being listed. A link
 // that leads back to one of them would repeat the whole subtree below it
 // (once per link, at every level, up to the path-length bound): it is not
-// entered.
-struct FolderChain {
-    std::vector<FolderIdentity> folders;
-
-    // False when folder is already on the chain; otherwise it is added.
-    bool enter(const std::string& folder) {
-        FolderIdentity id;
-        if (!identity_of(folder, &id)) {
-            folders.push_back(FolderIdentity{});  // unknown: entered, bounded by the path limit
-            return true;
+// entered. Only a reparse point (a junction, a symbolic link; Wine marks a
+// Unix symbolic link so) can lead back, so identities are asked for only
+// from the first reparse point down, and for the folders above it once.
+class FolderChain {
+public:
+    // False when folder leads back onto the chain; otherwise it is added.
+    bool enter(const std::string& folder, bool reparse_point) {
+        Level level;
+        level.path = folder;
+        level.reparse_point = reparse_point;
+        levels_.push_back(std::move(level));
+        if (reparse_point) ++reparse_levels_;
+        if (reparse_levels_ == 0) return true;
+        const FolderIdentity* id = identity(levels_.back());
+        if (!id) return true;  // unknown: entered, bounded by the path limit
+        for (std::size_t i = 0; i + 1 < levels_.size(); ++i) {
+            const FolderIdentity* above = identity(levels_[i]);
+            if (above && *above == *id) {
+                leave();
+                return false;
+            }
         }
-        for (const auto& f : folders)
-            if (f == id && !(f == FolderIdentity{})) return false;
-        folders.push_back(id);
         return true;
     }
-    void leave() { folders.pop_back(); }
+    void leave() {
+        if (levels_.back().reparse_point) --reparse_levels_;
+        levels_.pop_back();
+    }
+
+private:
+    struct Level {
+        std::string path;
+        bool reparse_point = false;
+        bool asked = false;
+        bool known = false;
+        FolderIdentity id;
+    };
+    const FolderIdentity* identity(Level& level) {
+        if (!level.asked) {
+            level.asked = true;
+            level.known = identity_of(level.path, &level.id);
+        }
+        return level.known ? &level.id : nullptr;
+    }
+    std::vector<Level> levels_;
+    int reparse_levels_ = 0;
 };
 
 // Whether the folder's last character (not merely its last byte, which may
@@ -71,7 +100,7 @@ bool ends_with_separator(const std::string& folder) {
     bool last_is_separator = false;
     for (std::size_t i = 0; i < folder.size(); ++i) {
         last_is_separator = folder[i] == '\\';
-        if (IsDBCSLeadByte(static_cast<BYTE>(folder[i])) && i + 1 < folder.size()) {
+        if (is_system_lead_byte(static_cast<unsigned char>(folder[i])) && i + 1 < folder.size()) {
             last_is_separator = false;
             ++i;
         }
@@ -100,6 +129,15 @@ private:
     intptr_t handle_;
 };
 
+// The listing's own attributes answer as the directory test does, without a
+// query per entry; a name that ends in a blank or a dot is asked about by
+// path, as before, since the platform's path rules drop those from a path.
+bool entry_is_directory(const _finddata_t& entry, const std::string& path) {
+    std::size_t n = std::strlen(entry.name);
+    if (n > 0 && entry.name[n - 1] != ' ' && entry.name[n - 1] != '.') return (entry.attrib & _A_SUBDIR) != 0;
+    return is_directory(path.c_str());
+}
+
 // Adds the hits of folder to hits, depth first, subfolder hits where the
 // subfolder stands. May throw std::bad_alloc.
 void scan_level(const std::string& folder, const char* mask, int depth, std::vector<std::string>& hits,
@@ -112,9 +150,9 @@ void scan_level(const std::string& folder, const char* mask, int depth, std::vec
     do {
         if (std::strcmp(entry.name, ".") == 0 || std::strcmp(entry.name, "..") == 0) continue;
         std::string path = entry_path(folder, entry.name);
-        if (path.size() <= MAX_ENTERED_PATH && is_directory(path.c_str())) {
+        if (path.size() <= MAX_ENTERED_PATH && entry_is_directory(entry, path)) {
             if (depth == 0) continue;  // a folder is never matched against the mask
-            if (!chain.enter(path)) continue;
+            if (!chain.enter(path, (entry.attrib & FILE_ATTRIBUTE_REPARSE_POINT) != 0)) continue;
             scan_level(path, mask, depth - 1, hits, chain);
             chain.leave();
         } else if (wildcard_match(entry.name, mask, is_system_lead_byte)) {
@@ -177,7 +215,7 @@ int scan_folder(const char* folder, const char* mask, char*** out, int depth) {
     std::vector<std::string> hits;
     try {
         FolderChain chain;
-        chain.enter(folder);
+        chain.enter(folder, false);
         scan_level(folder, mask ? mask : "", depth, hits, chain);
     } catch (const std::bad_alloc&) {
         errno = ENOMEM;

@@ -20,9 +20,12 @@ ModuleProbe probe_module(const WideChar* file_name) {
     return maps_as_module(file_name) ? ModuleProbe::module : ModuleProbe::not_a_module;
 }
 
-MappedFile::MappedFile(const WideChar* path)
-    : file_(own_file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {
+MappedFile::MappedFile(const WideChar* path, ViewSharing sharing)
+    : file_(own_file(CreateFileW(path, GENERIC_READ,
+                                 sharing == ViewSharing::data_file_load
+                                     ? FILE_SHARE_READ | FILE_SHARE_DELETE
+                                     : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {
     if (!file_) return;
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file_.get(), &size) || size.QuadPart <= 0 ||
@@ -34,12 +37,22 @@ MappedFile::MappedFile(const WideChar* path)
     if (view_) size_ = static_cast<std::size_t>(size.QuadPart);
 }
 
+WideText openable_path(const WideText& path) {
+    if (path.size() < MAX_PATH || path.rfind(L"\\\\?\\", 0) == 0) return path;
+    if (path.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + path.substr(2);
+    return L"\\\\?\\" + path;
+}
+
 int read_module_info_field(const WideChar* path, ModuleInfoField field, std::optional<WideText>* text,
                            std::uint64_t* number) {
-    *number = 0;
     MappedFile file(path);
+    return read_module_info_field(file.pe(), field, text, number);
+}
+
+int read_module_info_field(PeFile file, ModuleInfoField field, std::optional<WideText>* text, std::uint64_t* number) {
+    *number = 0;
     ModuleInfoRecord record;
-    if (find_module_info_record(file.pe(), &record) != RecordLookup::found) return ENOENT;
+    if (find_module_info_record(file, &record) != RecordLookup::found) return ENOENT;
     bool narrow = record.words[0] == NARROW_RECORD_MAGIC;
     if (!narrow && record.words[0] != WIDE_RECORD_MAGIC) {
         *text = WideText(L"unknown");
@@ -51,12 +64,12 @@ int read_module_info_field(const WideChar* path, ModuleInfoField field, std::opt
         *number = packed_version_number(packed);
     } else if (field == ModuleInfoField::text) {
         if (narrow) {
-            std::string narrow_text = read_record_narrow_text(file.pe(), record, TEXT_BUFFER_UNITS - 2);
+            std::string narrow_text = read_record_narrow_text(file, record, TEXT_BUFFER_UNITS - 2);
             ScopedString<WideChar> wide;
             wide_string_assign_text(wide.get(), narrow_text.c_str());
             *text = WideText(text_of(wide.get()), static_cast<std::size_t>(wide.get()->length));
         } else {
-            *text = read_record_wide_text(file.pe(), record, SIZE_MAX / 4);
+            *text = read_record_wide_text(file, record, SIZE_MAX / 4);
         }
     }
     return 0;

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -7,7 +8,16 @@
 
 #include "path_normalize.h"
 
-bool is_system_lead_byte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
+// The code page is fixed for the life of the process: its lead bytes are
+// asked for once, not once per byte of every path and name.
+bool is_system_lead_byte(unsigned char byte) {
+    static const std::array<bool, 256> lead = [] {
+        std::array<bool, 256> table{};
+        for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = IsDBCSLeadByte(static_cast<BYTE>(b)) != FALSE;
+        return table;
+    }();
+    return lead[byte];
+}
 
 bool normalize_path(const char* src, char** out) {
     if (!out) return false;

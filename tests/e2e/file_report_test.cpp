@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,24 @@ TEST_P(FileReport, EveryFixtureModuleOfBothArchitecturesGetsItsLine) {
         for (const auto& f : FIXTURE_LINES)
             expected += entry_line(folder.windows_path() + "\\" + arch + "\\" + f.module, f.rest);
     EXPECT_EQ(body(run), expected + "\r\n");
+}
+
+TEST_P(FileReport, AModuleAtAPathOfMoreThan260CharactersReadsItsVersion) {
+    // The platform's data-file load cannot take such a path; the report
+    // reads the module from its own view of the file.
+    std::string deep;
+    while (deep.size() < 280) deep += "abcdefghijklmnopqrstuvwxyz/";
+    Scenario s = with_config("");
+    RunFolder folder(s);
+    std::filesystem::create_directories(folder.path() + "/" + deep);
+    std::filesystem::copy_file(std::filesystem::path(WZINFO_DIST_DIR).parent_path() / "win32/fixtures/fx_version_xp.dll",
+                               folder.path() + "/" + deep + "fx_version_xp.dll");
+    std::string path = windows_path_of(folder.path() + "/" + deep + "fx_version_xp.dll");
+    ASSERT_GE(path.size(), 260u);
+    std::ofstream(folder.path() + "/wzinfo.ini", std::ios::binary) << "[files]\r\n" + path + "\r\n";
+    ToolRun run = folder.run(GetParam());
+    EXPECT_EQ(body(run), "File info\r\n\r\n" +
+                             entry_line(path, "5.1.2600.0 : 5.1.2600.0 (xpsp.080413-2111) : unknown [R]") + "\r\n");
 }
 
 TEST_P(FileReport, NamesNotFoundNotModulesAndSearchPath) {

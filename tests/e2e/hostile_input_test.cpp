@@ -1,6 +1,8 @@
 // Bad input costs no more than the line it spoils: corrupt modules, odd file
 // systems, odd configurations and a result file that cannot be had.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -216,6 +218,40 @@ TEST_P(Hostile, OddFileSystems) {
     EXPECT_GT(loop, 1);
     EXPECT_LT(loop, 20000);
     EXPECT_EQ(run.report.substr(run.report.size() - 4), "\r\n\r\n");
+}
+
+TEST_P(Hostile, LinksBackOntoTheScanAreNotEnteredOtherLinksAre) {
+    // Wine shows a Unix symbolic link to a folder as a reparse point (0x410),
+    // as Windows shows a junction; Wine 8 cannot make junctions itself.
+    Scenario s = alone(GetParam(), with_config("[folders]\r\n{dir}\\links=*.dll\r\n"));
+    s.files["links/a.dll"] = "";
+    s.files["links/sub/b.dll"] = "";
+    s.files["links/other/c.dll"] = "";
+    s.files["links/other/deeper/d.dll"] = "";
+    RunFolder folder(s);
+    std::string links = folder.path() + "/links";
+    fs::create_directory_symlink("..", links + "/sub/up");       // the scan's own start
+    fs::create_directory_symlink(".", links + "/sub/self");      // the folder itself
+    fs::create_directory_symlink("../other", links + "/sub/side");  // not on the path: entered
+    fs::create_directory_symlink("../../sub", links + "/other/deeper/back");  // onto the path only through side
+    ToolRun run = folder.run(GetParam());
+    std::vector<std::string> found;
+    std::string dir = folder.windows_path() + "\\links\\";
+    for (const auto& l : lines_of(run.report))
+        if (l.find(dir) == 0) found.push_back(l.substr(dir.size(), l.find('\t') - dir.size()));
+    std::sort(found.begin(), found.end());
+    // Through other\deeper\back the scan reaches sub a second time (sub is
+    // not on that path), and stops where back leads onto its own path.
+    const std::vector<std::string> expected = {
+        "a.dll",
+        "other\\c.dll",
+        "other\\deeper\\back\\b.dll",
+        "other\\deeper\\d.dll",
+        "sub\\b.dll",
+        "sub\\side\\c.dll",
+        "sub\\side\\deeper\\d.dll",
+    };
+    EXPECT_EQ(found, expected) << run.report;
 }
 
 TEST_P(Hostile, OddConfigurations) {
