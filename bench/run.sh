@@ -8,8 +8,8 @@
 #   lines      wzinfo_x64 on the same tree, mask matching the 2,000 modules
 #   reference  bench's reference_scan: listing + per module one search, one
 #              mapping as data, one version-block read, one export lookup
-#   probe      the same plus the LoadLibraryExW mapping of the tool's
-#              "Not a module" test
+#   probe      the same plus a LoadLibraryExW mapping as data (what the
+#              tool's "Not a module" test cost before it read its own view)
 #   example    a whole run of examples/wzinfo.ini
 # and prints medians and ratios. Then counts the platform calls that one
 # report line makes, with Wine's relay trace limited to calls from the tool.
@@ -62,8 +62,8 @@ printf '  %-10s %8s ms   (%s)\n' reference "${med[reference]}" "${samples[refere
 printf '  %-10s %8s ms   (%s)\n' probe "${med[probe]}" "${samples[probe]% }"
 printf '  %-10s %8s ms   (%s)\n' example "${med[example]}" "${samples[example]% }"
 awk -v s="${med[scan]}" -v d="${med[dir]}" -v l="${med[lines]}" -v r="${med[reference]}" -v p="${med[probe]}" -v n="$lines" 'BEGIN {
-  printf "  scan / dir             %.2f  (target 1.5)\n", s / d
-  printf "  lines / reference      %.2f  (target 1.5)\n", l / r
+  printf "  scan / dir             %.2f  (target 0.5)\n", s / d
+  printf "  lines / reference      %.2f  (target 0.6)\n", l / r
   printf "  lines / probe          %.2f  (reference that also maps each module with LoadLibraryExW)\n", l / p
   printf "  report lines           %d\n", n
   if (n > 0) printf "  time per line          %.3f ms ((lines - scan) / lines)\n", (l - s) / n

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The device-installation and configuration-manager services as the device
 // report sees them. The Windows layer fills it with SetupAPI and
@@ -18,6 +19,7 @@ enum class Relation { parent, child, sibling };
 
 inline constexpr std::uint32_t PROPERTY_DEVICE_DESCRIPTION = 0;  // SPDRP_DEVICEDESC
 inline constexpr std::uint32_t PROPERTY_HARDWARE_ID = 1;         // SPDRP_HARDWAREID
+inline constexpr std::uint32_t PROPERTY_SERVICE = 4;             // SPDRP_SERVICE
 inline constexpr std::uint32_t ERROR_CODE_INVALID_DATA = 13;
 inline constexpr std::uint32_t ERROR_CODE_INSUFFICIENT_BUFFER = 122;
 
@@ -34,4 +36,11 @@ struct DevicePort {
     // The related device's instance handle. False when the query failed, could
     // not be made, or reported success without naming a device.
     bool (*related)(Relation relation, std::uint32_t dev_inst, std::uint32_t* out);
+    // The device node's status flags and problem number; false when the
+    // query fails or cannot be made.
+    bool (*node_status)(std::uint32_t dev_inst, std::uint32_t* status, std::uint32_t* problem);
+    // The full path of the binary a driver service names, or "" when it names none.
+    std::string (*service_binary)(const char* service);
+    // A file's report line, made as every file line of the report is.
+    std::string (*file_line)(const std::string& path);
 };

@@ -3,11 +3,19 @@
 #include <cfgmgr32.h>
 #include <setupapi.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <type_traits>
+
 #include "device_port_windows.h"
+#include "device_report.h"
 
 namespace {
 
 using RelationFunction = CONFIGRET(WINAPI*)(PDEVINST, DEVINST, ULONG);
+using StatusFunction = CONFIGRET(WINAPI*)(PULONG, PULONG, DEVINST, ULONG);
 
 // The relation functions of cfgmgr32.dll, looked up once on the first
 // relation query; the library stays loaded for the rest of the process. Each
@@ -16,10 +24,12 @@ struct ConfigManager {
     RelationFunction get_parent = nullptr;
     RelationFunction get_child = nullptr;
     RelationFunction get_sibling = nullptr;
+    StatusFunction get_status = nullptr;
 };
 
-RelationFunction lookup(HMODULE module, const char* name) {
-    return reinterpret_cast<RelationFunction>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+template <typename Function = RelationFunction>
+Function lookup(HMODULE module, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
 const ConfigManager& config_manager() {
@@ -29,6 +39,7 @@ const ConfigManager& config_manager() {
             found.get_parent = lookup(module, "CM_Get_Parent");
             found.get_child = lookup(module, "CM_Get_Child");
             found.get_sibling = lookup(module, "CM_Get_Sibling");
+            found.get_status = lookup<StatusFunction>(module, "CM_Get_DevNode_Status");
         }
         return found;
     }();
@@ -107,7 +118,55 @@ bool call_cm_get_sibling(std::uint32_t* out_devinst, std::uint32_t devinst, std:
     return related_device(config_manager().get_sibling, devinst, out_devinst);
 }
 
+namespace {
+
+bool node_status(std::uint32_t dev_inst, std::uint32_t* status, std::uint32_t* problem) {
+    StatusFunction get_status = config_manager().get_status;
+    if (!get_status) return false;
+    ULONG flags = 0, number = 0;
+    if (get_status(&flags, &number, dev_inst, 0) != CR_SUCCESS) return false;
+    *status = flags;
+    *problem = number;
+    return true;
+}
+
+// The ImagePath of a service's key, expanded; "" when there is none.
+std::string image_path_of(const char* service) {
+    std::string key = std::string("SYSTEM\\CurrentControlSet\\Services\\") + service;
+    HKEY handle = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS) return {};
+    std::unique_ptr<std::remove_pointer_t<HKEY>, decltype(&RegCloseKey)> owned(handle, &RegCloseKey);
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExA(handle, "ImagePath", nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ) || size == 0)
+        return {};
+    std::string value(size, '\0');
+    if (RegQueryValueExA(handle, "ImagePath", nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) !=
+        ERROR_SUCCESS)
+        return {};
+    value.resize(std::min<std::size_t>(size, value.size()));
+    value.resize(std::strlen(value.c_str()));
+    if (type == REG_EXPAND_SZ) {
+        DWORD needed = ExpandEnvironmentStringsA(value.c_str(), nullptr, 0);
+        // Room for a double-byte code page: Wine counts characters here.
+        std::string expanded(2 * static_cast<std::size_t>(needed) + 2, '\0');
+        if (needed > 0 && ExpandEnvironmentStringsA(value.c_str(), expanded.data(), static_cast<DWORD>(expanded.size())))
+            value = expanded.c_str();
+    }
+    return value;
+}
+
+std::string service_binary(const char* service) {
+    char windows[MAX_PATH + 1] = {};
+    UINT n = GetWindowsDirectoryA(windows, MAX_PATH);
+    if (n == 0 || n > MAX_PATH) return {};
+    return service_binary_path(image_path_of(service), windows);
+}
+
+}  // namespace
+
 const DevicePort& real_device_port() {
-    static const DevicePort port{open_set, close_set, enumerate, read_property, related};
+    static const DevicePort port{open_set, close_set, enumerate, read_property, related, node_status, service_binary,
+                                 nullptr};
     return port;
 }

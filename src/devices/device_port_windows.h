@@ -11,5 +11,6 @@ bool call_cm_get_parent(std::uint32_t* out_devinst, std::uint32_t devinst, std::
 bool call_cm_get_child(std::uint32_t* out_devinst, std::uint32_t devinst, std::uint32_t flags);
 bool call_cm_get_sibling(std::uint32_t* out_devinst, std::uint32_t devinst, std::uint32_t flags);
 
-// SetupAPI and cfgmgr32.dll.
+// SetupAPI, cfgmgr32.dll and the services' registry keys. Its file_line is
+// null: the run driver fills it with the file report's own line.
 const DevicePort& real_device_port();

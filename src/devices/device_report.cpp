@@ -1,5 +1,6 @@
 #include "device_report.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -157,8 +158,97 @@ ListedDevice list_device(const DevicePort& port, DeviceSet set, std::int32_t mem
     return listed;
 }
 
+namespace {
+
+constexpr std::uint32_t DN_STARTED = 0x00000008u;
+constexpr std::uint32_t DN_HAS_PROBLEM = 0x00000400u;
+
+DeviceDetails gather_details(const DevicePort& port, DeviceSet set, const DeviceRecord& device) {
+    DeviceDetails details;
+    if (port.node_status) details.status_known = port.node_status(device.dev_inst, &details.status, &details.problem);
+    ScopedString<char> service;
+    if (get_device_property(port, set, device, PROPERTY_SERVICE, service.get()) == 0 && *text_of(service.get())) {
+        details.service = text_of(service.get());
+        std::string binary = port.service_binary ? port.service_binary(details.service->c_str()) : std::string();
+        if (!binary.empty() && port.file_line) details.binary_line = port.file_line(binary);
+    }
+    return details;
+}
+
+void append_details(std::string& text, const DeviceDetails& details) {
+    text += "    state   : " + device_state_text(details) + "\n";
+    if (details.service) text += "    service : " + *details.service + "\n";
+    if (details.binary_line) text += "    file    : " + *details.binary_line;
+    text += "\n";
+}
+
+}  // namespace
+
+const char* device_problem_name(std::uint32_t problem) {
+    switch (problem) {
+        case 1: return "not configured";
+        case 3: return "driver may be damaged, or memory is short";
+        case 10: return "cannot start";
+        case 12: return "not enough free resources";
+        case 14: return "needs a restart";
+        case 18: return "drivers need reinstalling";
+        case 19: return "registry information damaged";
+        case 21: return "being removed";
+        case 22: return "disabled";
+        case 24: return "not present";
+        case 28: return "drivers not installed";
+        case 31: return "not working properly";
+        case 39: return "driver cannot be loaded";
+        case 43: return "stopped after reporting problems";
+        case 45: return "not connected";
+        case 52: return "driver signature not verified";
+        default: return nullptr;
+    }
+}
+
+std::string device_state_text(const DeviceDetails& details) {
+    if (!details.status_known) return "unknown";
+    std::string text = (details.status & DN_STARTED) ? "started" : "not started";
+    if (details.status & DN_HAS_PROBLEM) {
+        text += ", problem " + std::to_string(details.problem);
+        if (const char* name = device_problem_name(details.problem)) text += std::string(" (") + name + ")";
+    }
+    return text;
+}
+
+std::string service_binary_path(const std::string& image_path, const std::string& system_root) {
+    std::string path = image_path;
+    std::size_t start = path.find_first_not_of(" \t");
+    if (start == std::string::npos) return "";
+    path.erase(0, start);
+    if (path[0] == '"') {
+        std::size_t close = path.find('"', 1);
+        path = path.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    } else {
+        // A program's arguments follow its name; a driver's path has none.
+        for (const char* end : {".exe ", ".EXE ", ".sys ", ".SYS "}) {
+            std::size_t at = path.find(end);
+            if (at != std::string::npos) path.resize(at + 4);
+        }
+    }
+    while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
+    if (path.empty()) return "";
+    auto starts_with_ignoring_case = [&](const char* prefix) {
+        std::size_t n = std::strlen(prefix);
+        if (path.size() < n) return false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (std::tolower(static_cast<unsigned char>(path[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+                return false;
+        return true;
+    };
+    if (starts_with_ignoring_case("\\??\\")) path.erase(0, 4);
+    if (starts_with_ignoring_case("\\SystemRoot\\")) return system_root + path.substr(11);
+    bool full = (path.size() >= 2 && path[1] == ':') || path[0] == '\\';
+    return full ? path : system_root + "\\" + path;
+}
+
 bool gather_device_report(const DevicePort& port, const char* id_pattern, const char* options,
-                          DeviceEntryReport* report) {
+                          DeviceEntryReport* report, bool details) {
     report->matches.clear();
     if (!id_pattern) return false;
     DeviceSet set = port.open_set();
@@ -173,6 +263,7 @@ bool gather_device_report(const DevicePort& port, const char* id_pattern, const 
         port.enumerate(set, m, &current);
         MatchedDevice match;
         match.device = list_device(port, set, m, 0);
+        if (details) match.details = gather_details(port, set, current);
         if (wanted.find(",P,") != std::string::npos) {
             strike_all(wanted, ",P,", ',');
             match.parents_asked = true;
@@ -195,6 +286,7 @@ std::string device_report_text(const DeviceEntryReport& report) {
     for (const MatchedDevice& match : report.matches) {
         text += "device no." + std::to_string(number++) + ":\n\n";
         append_lines(text, match.device);
+        if (match.details) append_details(text, *match.details);
         if (match.parents_asked) {
             text += "parents:\n\n";
             for (const ListedDevice& parent : match.parents) append_lines(text, parent);
@@ -209,9 +301,9 @@ std::string device_report_text(const DeviceEntryReport& report) {
     return text;
 }
 
-int report_device(const DevicePort& port, const char* id_pattern, const char* options) {
+int report_device(const DevicePort& port, const char* id_pattern, const char* options, bool details) {
     DeviceEntryReport report;
-    if (!gather_device_report(port, id_pattern, options, &report)) return 0;
+    if (!gather_device_report(port, id_pattern, options, &report, details)) return 0;
     // One piece: no walk can leave a device half printed.
     report_print("%s", device_report_text(report).c_str());
     return 1;

@@ -25,8 +25,18 @@ struct Neighbourhood {
     std::vector<ListedDevice> devices;
 };
 
+// A matched device's state and driver, asked for with devicedetails=1.
+struct DeviceDetails {
+    bool status_known = false;
+    std::uint32_t status = 0;   // DN_* flags
+    std::uint32_t problem = 0;  // CM_PROB_* number
+    std::optional<std::string> service;
+    std::optional<std::string> binary_line;  // the service binary's report line
+};
+
 struct MatchedDevice {
     ListedDevice device;
+    std::optional<DeviceDetails> details;
     bool parents_asked = false;
     std::vector<ListedDevice> parents;  // nearest first
     std::vector<Neighbourhood> neighbourhoods;  // in the order the options ask
@@ -42,14 +52,27 @@ struct DeviceEntryReport {
 // "N<level>" for a neighbourhood). False when id_pattern is null or no device
 // set can be had. Every walk ends, whatever tree the platform describes.
 bool gather_device_report(const DevicePort& port, const char* id_pattern, const char* options,
-                          DeviceEntryReport* report);
+                          DeviceEntryReport* report, bool details = false);
+
+// "started", "not started", with ", problem N (what it means)" when the
+// node has a problem; "unknown" when the status could not be had.
+std::string device_state_text(const DeviceDetails& details);
+
+// The platform's short name for a device problem number; null for the rare ones.
+const char* device_problem_name(std::uint32_t problem);
+
+// The full path that a service's ImagePath names: quotes and arguments
+// dropped, "\??\" dropped, "\SystemRoot\" and a path relative to the system
+// folder (the driver form "System32\drivers\x.sys") made full with
+// system_root. "" for an empty value.
+std::string service_binary_path(const std::string& image_path, const std::string& system_root);
 
 // The report text of one entry's record.
 std::string device_report_text(const DeviceEntryReport& report);
 
 // Gathers and prints one [devices] entry. 0 when id_pattern is null or no
 // device set can be had, else 1.
-int report_device(const DevicePort& port, const char* id_pattern, const char* options);
+int report_device(const DevicePort& port, const char* id_pattern, const char* options, bool details = false);
 
 // Member index of the first device at or after start_index whose hardware-ID
 // list contains pattern, left in *current; -1 none, -2 a hardware-ID list

@@ -1,11 +1,15 @@
 #include <windows.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "../files/folder_scan.h"
 #include "../files/path_normalize.h"
 #include "../support/owned.h"
 #include "file_collection.h"
+#include "scan_status.h"
 #include "../report/report_output.h"
 #include "run_steps.h"
 
@@ -44,9 +48,24 @@ void append_hits(RunConfig* config, char** hits, int count) {
     }
 }
 
+void write_console(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+std::uint64_t milliseconds() { return GetTickCount64(); }
+
 }  // namespace
 
-bool collect_folder_hits(RunConfig* config) {
+bool collect_folder_hits(RunConfig* config, bool show_status) {
+    ScanStatus status(write_console, milliseconds);
+    ScanObserver observer;
+    if (show_status) {
+        observer.context = &status;
+        observer.file_seen = [](void* context, const std::string& folder) {
+            static_cast<ScanStatus*>(context)->file_seen(folder);
+        };
+    }
     MallocPtr<char> here = current_directory();
     bool invalid = false;
     for (int i = 0; here && !invalid && i < config->excluded_folders.count; ++i)
@@ -60,9 +79,11 @@ bool collect_folder_hits(RunConfig* config) {
             break;
         }
         char** hits = nullptr;
-        int count = scan_folder(folder.get(), text_of(config->folder_masks.items[i]), &hits, -1);
+        int count = scan_folder(folder.get(), text_of(config->folder_masks.items[i]), &hits, -1,
+                                show_status ? &observer : nullptr);
         if (count > 0) append_hits(config, hits, count);
     }
+    status.erase();
     return invalid;
 }
 

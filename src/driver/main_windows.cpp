@@ -70,6 +70,13 @@ void load_config(RunConfig* config) {
     read_config_text(config, config_text_in_code_page(encoding, std::string_view(bytes).substr(mark)));
 }
 
+// A driver binary's line in a device's details: the file report's own line.
+std::string device_file_line(const std::string& path) {
+    ScopedString<WideChar> name;
+    wide_string_assign_text(name.get(), path.c_str());
+    return file_entry_text(name.get());
+}
+
 // Shown on the console only, never in the report.
 void tell_console(const std::string& message) {
     std::fputs(message.c_str(), stdout);
@@ -92,7 +99,7 @@ void write_report(RunConfig* config, bool wow64) {
 
     print_file_heading(*config);
     append_folder_marker(config);
-    bool invalid_path = collect_folder_hits(config);
+    bool invalid_path = collect_folder_hits(config, report_console_flush);
     if (invalid_path)
         report_invalid_path();
     else
@@ -100,9 +107,11 @@ void write_report(RunConfig* config, bool wow64) {
 
     if (summary.major > 4 && !invalid_path && config->device_ids.count > 0) {
         report_print("Device info\n\n");
+        DevicePort port = real_device_port();
+        port.file_line = device_file_line;
         for (int i = 0; i < config->device_ids.count; ++i)
-            report_device(real_device_port(), text_of(config->device_ids.items[i]),
-                          text_of(string_list_at(&config->device_options, i)));
+            report_device(port, text_of(config->device_ids.items[i]),
+                          text_of(string_list_at(&config->device_options, i)), config->devicedetails);
     }
 }
 

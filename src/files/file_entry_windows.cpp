@@ -1,5 +1,6 @@
 #include <new>
 
+#include "../report/report_format.h"
 #include "../report/report_output.h"
 #include "file_queries_windows.h"
 #include "module_view.h"
@@ -80,7 +81,7 @@ private:
 
 const WideChar* text_or_null(const std::optional<WideText>& text) { return text ? text->c_str() : nullptr; }
 
-void print_module_line(const ModuleFacts& facts) {
+std::string module_line_text(const ModuleFacts& facts) {
     ModuleLineFields fields;
     fields.file_version = text_or_null(facts.file_version);
     fields.file_version_string = text_or_null(facts.file_version_string);
@@ -91,12 +92,12 @@ void print_module_line(const ModuleFacts& facts) {
     fields.debug = facts.debug != 0;
     fields.special_build = facts.special_build != 0;
     fields.special_build_text = text_or_null(facts.special);
-    print_module_fields(fields);
+    return module_fields_text(fields);
 }
 
 }  // namespace
 
-void report_file_entry(WideString* name) {
+std::string file_entry_text(WideString* name) {
     // The name becomes the full path when the search path finds the file.
     // One search serves both the name and the probe: a name the search does
     // not find is not found.
@@ -108,22 +109,19 @@ void report_file_entry(WideString* name) {
     }
     bool found = path.has_value();
     if (found) wide_string_assign(name, path->c_str());
-    report_print("%-35ls\t", text_of(name));
+    std::string text = report_text("%-35ls\t", text_of(name));
 
-    if (!found) {
-        report_print("Not found\n");
-        return;
-    }
+    if (!found) return text + "Not found\n";
     try {
         ModuleLine line(text_of(name));
         if (!line.is_module() ||
-            (name->buffer && lower_extension_is_oca(name->buffer, static_cast<std::size_t>(name->length)))) {
-            report_print("Not a module\n");
-            return;
-        }
-        print_module_line(line.facts());
+            (name->buffer && lower_extension_is_oca(name->buffer, static_cast<std::size_t>(name->length))))
+            return text + "Not a module\n";
+        return text + module_line_text(line.facts());
     } catch (const std::bad_alloc&) {
         // The line still ends, with every field unknown.
-        print_module_line(ModuleFacts{});
+        return text + module_line_text(ModuleFacts{});
     }
 }
+
+void report_file_entry(WideString* name) { report_print("%s", file_entry_text(name).c_str()); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "../config/text_string.h"
 
@@ -46,6 +47,7 @@ int get_version_field(const WideChar* file_name, WideChar** out_text, std::uint6
 int get_module_info_field(const WideChar* file_name, WideChar** out_text, std::uint64_t* out_number,
                           ModuleInfoField field);
 
-// Writes the whole report line of one file-list entry; name becomes the
-// resolved path.
+// The whole report line of one file-list entry; name becomes the resolved
+// path. report_file_entry writes it.
+std::string file_entry_text(WideString* name);
 void report_file_entry(WideString* name);

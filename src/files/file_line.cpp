@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../report/report_format.h"
 #include "../report/report_output.h"
 
 namespace {
@@ -53,14 +54,17 @@ int build_kind(const ModuleLineFields& f) {
     return kind;
 }
 
-void print_module_fields(const ModuleLineFields& f) {
-    report_print("%ls", or_unknown(f.file_version));
-    report_print(" : %ls", or_unknown(f.file_version_string));
-    report_print(" : %ls", or_unknown(f.module_info_version));
-    report_print(" [%c]", "RTD"[build_kind(f)]);
-    if (f.special_build) report_print(" (%ls)", or_unknown(f.special_build_text));
-    report_print("\n");
+std::string module_fields_text(const ModuleLineFields& f) {
+    // Piece by piece, as each piece has always been converted on its own.
+    std::string text = report_text("%ls", or_unknown(f.file_version));
+    text += report_text(" : %ls", or_unknown(f.file_version_string));
+    text += report_text(" : %ls", or_unknown(f.module_info_version));
+    text += report_text(" [%c]", "RTD"[build_kind(f)]);
+    if (f.special_build) text += report_text(" (%ls)", or_unknown(f.special_build_text));
+    return text + "\n";
 }
+
+void print_module_fields(const ModuleLineFields& f) { report_print("%s", module_fields_text(f).c_str()); }
 
 bool lower_extension_is_oca(WideChar* name, std::size_t length) {
     if (length <= 4) return false;

@@ -34,8 +34,8 @@ struct ModuleLineFields {
 // R (0), T (1) or D (2): any debug sign wins over any test sign.
 int build_kind(const ModuleLineFields& fields);
 
-// Prints the versions, the build letter, the special-build part and the
-// line end.
+// The versions, the build letter, the special-build part and the line end.
+std::string module_fields_text(const ModuleLineFields& fields);
 void print_module_fields(const ModuleLineFields& fields);
 
 // True when the name ends in ".oca" in any case (a control library that is

@@ -141,7 +141,7 @@ bool entry_is_directory(const _finddata_t& entry, const std::string& path) {
 // Adds the hits of folder to hits, depth first, subfolder hits where the
 // subfolder stands. May throw std::bad_alloc.
 void scan_level(const std::string& folder, const char* mask, int depth, std::vector<std::string>& hits,
-                FolderChain& chain) {
+                FolderChain& chain, const ScanObserver* observer) {
     _finddata_t entry;
     Listing listing(folder + "\\*.*", &entry);
     // A folder that cannot be listed (no right to, or gone since its parent
@@ -153,10 +153,11 @@ void scan_level(const std::string& folder, const char* mask, int depth, std::vec
         if (path.size() <= MAX_ENTERED_PATH && entry_is_directory(entry, path)) {
             if (depth == 0) continue;  // a folder is never matched against the mask
             if (!chain.enter(path, (entry.attrib & FILE_ATTRIBUTE_REPARSE_POINT) != 0)) continue;
-            scan_level(path, mask, depth - 1, hits, chain);
+            scan_level(path, mask, depth - 1, hits, chain, observer);
             chain.leave();
-        } else if (wildcard_match(entry.name, mask, is_system_lead_byte)) {
-            hits.push_back(std::move(path));
+        } else {
+            if (observer) observer->file_seen(observer->context, folder);
+            if (wildcard_match(entry.name, mask, is_system_lead_byte)) hits.push_back(std::move(path));
         }
     } while (listing.next(&entry));
 }
@@ -203,6 +204,10 @@ bool is_directory(const char* path) {
 }
 
 int scan_folder(const char* folder, const char* mask, char*** out, int depth) {
+    return scan_folder(folder, mask, out, depth, nullptr);
+}
+
+int scan_folder(const char* folder, const char* mask, char*** out, int depth, const ScanObserver* observer) {
     if (!out) {
         errno = EINVAL;
         return -1;
@@ -216,7 +221,7 @@ int scan_folder(const char* folder, const char* mask, char*** out, int depth) {
     try {
         FolderChain chain;
         chain.enter(folder, false);
-        scan_level(folder, mask ? mask : "", depth, hits, chain);
+        scan_level(folder, mask ? mask : "", depth, hits, chain, observer);
     } catch (const std::bad_alloc&) {
         errno = ENOMEM;
         return -1;

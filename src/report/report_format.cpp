@@ -205,3 +205,11 @@ std::string format_report_text(const char* format, std::va_list args) {
     va_end(ap);
     return out;
 }
+
+std::string report_text(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::string text = format_report_text(format, args);
+    va_end(args);
+    return text;
+}

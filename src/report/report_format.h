@@ -11,3 +11,7 @@
 // characters, so a line stays whole and its columns stay where they belong in
 // both programs, whatever the text holds.
 std::string format_report_text(const char* format, std::va_list args);
+
+// The same with the values given directly: a piece of report text that is
+// printed later, or put together with others first.
+std::string report_text(const char* format, ...);

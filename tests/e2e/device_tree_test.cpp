@@ -71,8 +71,9 @@ std::string level(int n) { return "neighbourhood lev." + std::to_string(n) + ":\
 
 class DeviceTree : public ::testing::TestWithParam<Program> {};
 
-std::string device_section(Program program, const std::string& tree, const std::string& devices) {
-    RunFolder folder(alone(program, with_config("[devices]\r\n" + devices)));
+std::string device_section(Program program, const std::string& tree, const std::string& devices,
+                           const std::string& general = "") {
+    RunFolder folder(alone(program, with_config(general + "[devices]\r\n" + devices)));
     std::filesystem::path builds = std::filesystem::path(WZINFO_DIST_DIR).parent_path();
     std::filesystem::copy_file(builds / (program == Program::x86 ? "win32" : "win64") / "fixtures/devtree/cfgmgr32.dll",
                                folder.path() + "/cfgmgr32.dll");
@@ -128,6 +129,32 @@ TEST_P(DeviceTree, ARelationThatFailsEndsItsWalkAndTheReportGoesOn) {
     EXPECT_EQ(section, device(1, "HID1") + PARENTS + lines("WB1", 4) + END +
                            device(1, "BUS") + level(0) + lines("MON") + level(-1) + NOBODY + END +
                            device(1, "USB") + PARENTS + lines("PCI", 4) + END);
+}
+
+// With devicedetails=1 each matched device shows the state the configuration
+// manager gives (the fixture answers any), its driver service and that
+// driver's ordinary file line; parents and neighbours get none.
+TEST_P(DeviceTree, DetailsOfMatchedDevices) {
+    const std::string states = table(";state:<BUS>=0x40a,43;state:<PCI>=0x400,28;state:<WB1>=0x400,22;state:<USB>=0x8,0");
+    std::string section = device_section(GetParam(), MACHINE + states,
+                                         "root\\winebus,P\r\nPCI\\VEN_0000\r\nWINEBUS\\VID_845E&PID_0001\r\n"
+                                         "root\\wineusb\r\nHID\\VID_845E&PID_0001\r\n",
+                                         "[general]\r\ndevicedetails=1\r\n");
+    // The driver's line is the file report's own line for that file.
+    ToolRun files = run_tool(GetParam(), alone(GetParam(), with_config("[files]\r\nC:\\windows\\system32\\drivers\\winebus.sys\r\n")));
+    std::size_t at = files.report.find("C:\\windows\\system32\\drivers\\winebus.sys");
+    ASSERT_NE(at, std::string::npos) << files.report;
+    std::string winebus_line = files.report.substr(at, files.report.find("\r\n", at) + 2 - at);
+    EXPECT_NE(section.find(lines("BUS") + "    state   : started, problem 43 (stopped after reporting problems)\r\n"
+                           "    service : winebus\r\n    file    : " + winebus_line + "\r\n" + PARENTS + lines("PCI", 4) + END),
+              std::string::npos)
+        << section;
+    for (const char* state : {"    state   : not started, problem 28 (drivers not installed)\r\n",
+                              "    state   : not started, problem 22 (disabled)\r\n", "    state   : started\r\n",
+                              "    state   : unknown\r\n"})
+        EXPECT_NE(section.find(state), std::string::npos) << state << section;
+    // The parent in the chain has no details of its own.
+    EXPECT_EQ(section.find(lines("PCI", 4) + "    state"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, DeviceTree, ::testing::Values(Program::x86, Program::x64),

@@ -20,6 +20,9 @@ struct FakeDevice {
     std::optional<std::vector<std::string>> ids;
     std::optional<std::string> description;
     bool unreadable_ids = false;  // the read fails for another reason than absence
+    std::optional<std::string> service = std::nullopt;
+    bool status_known = false;
+    std::uint32_t status = 0, problem = 0;
 };
 
 struct FakeTree {
@@ -81,6 +84,12 @@ struct FakeTree {
                     }
                     for (const auto& id : *d.ids) bytes += id + '\0';
                     bytes += '\0';
+                } else if (property == PROPERTY_SERVICE) {
+                    if (!d.service) {
+                        *error = ERROR_CODE_INVALID_DATA;
+                        return false;
+                    }
+                    bytes = *d.service + '\0';
                 } else {
                     if (!d.description) {
                         *error = ERROR_CODE_INVALID_DATA;
@@ -120,6 +129,19 @@ struct FakeTree {
                     }
                 return false;
             },
+            [](std::uint32_t dev_inst, std::uint32_t* status, std::uint32_t* problem) {
+                for (const FakeDevice& d : current->devices)
+                    if (d.dev_inst == dev_inst && d.status_known) {
+                        *status = d.status;
+                        *problem = d.problem;
+                        return true;
+                    }
+                return false;
+            },
+            [](const char* service) -> std::string {
+                return std::string(service) == "nobinary" ? "" : std::string("C:\\drivers\\") + service + ".sys";
+            },
+            [](const std::string& path) { return path + "\t<line of " + path + ">\n"; },
         };
     }
 };
@@ -217,6 +239,80 @@ TEST(DeviceReport, NullPatternOrNoSetPrintsNothing) {
     tree.set_available = false;
     EXPECT_EQ(report_device(tree.port(), "USB", ""), 0);
     EXPECT_EQ(capture.both(), "");
+}
+
+TEST(DeviceReport, DetailsOfMatchedDevicesOnly) {
+    FakeTree tree = sample_tree();
+    FakeDevice& mouse = tree.devices[4];
+    mouse.service = "mouhid";
+    mouse.status_known = true;
+    mouse.status = 0x0000000Au;  // DN_STARTED | DN_DRIVER_LOADED
+    FakeDevice& hub = tree.devices[3];
+    hub.service = "usbhub";
+    hub.status_known = true;
+    hub.status = 0x00000400u;    // DN_HAS_PROBLEM
+    hub.problem = 28;
+    tree.devices[5].service = "nobinary";  // the keyboard: a service without a binary
+    DeviceEntryReport record;
+    ASSERT_TRUE(gather_device_report(tree.port(), "USB\\", "P", &record, true));
+    ASSERT_EQ(record.matches.size(), 4u);  // hub, mouse, keyboard, camera
+    EXPECT_EQ(report(tree, "ROOT_HUB", ""), "device no.1:\n\n" + HUB + "\n\n");  // without the switch: as before
+    std::string text = device_report_text(record);
+    const std::string mouse_block = MOUSE + "    state   : started\n    service : mouhid\n"
+                                    "    file    : C:\\drivers\\mouhid.sys\t<line of C:\\drivers\\mouhid.sys>\n\n";
+    const std::string hub_block = HUB + "    state   : not started, problem 28 (drivers not installed)\n"
+                                  "    service : usbhub\n"
+                                  "    file    : C:\\drivers\\usbhub.sys\t<line of C:\\drivers\\usbhub.sys>\n\n";
+    const std::string keyboard_block = KEYBOARD + "    state   : unknown\n    service : nobinary\n\n";
+    const std::string camera_block = CAMERA + "    state   : unknown\n\n";
+    // Parents get no details, only the matches do.
+    EXPECT_NE(text.find("device no.1:\n\n" + hub_block + "parents:\n\n        PCI ROOT"), std::string::npos) << text;
+    EXPECT_NE(text.find("device no.2:\n\n" + mouse_block + "parents:\n\n        USB ROOT_HUB\n        USB hub\n\n        "),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("device no.3:\n\n" + keyboard_block + "parents:"), std::string::npos) << text;
+    EXPECT_NE(text.find("device no.4:\n\n" + camera_block + "parents:"), std::string::npos) << text;
+}
+
+TEST(DeviceReport, StatesAndProblemNames) {
+    const struct {
+        bool known;
+        std::uint32_t status, problem;
+        const char* text;
+    } cases[] = {
+        {false, 0, 0, "unknown"},
+        {true, 0, 0, "not started"},                       // what Wine answers
+        {true, 0x0000000Au, 0, "started"},
+        {true, 0x00000400u, 22, "not started, problem 22 (disabled)"},
+        {true, 0x00000400u, 10, "not started, problem 10 (cannot start)"},
+        {true, 0x0000040Au, 43, "started, problem 43 (stopped after reporting problems)"},
+        {true, 0x00000400u, 99, "not started, problem 99"},  // no name: the number alone
+    };
+    for (const auto& c : cases) {
+        DeviceDetails d;
+        d.status_known = c.known;
+        d.status = c.status;
+        d.problem = c.problem;
+        EXPECT_EQ(device_state_text(d), c.text);
+    }
+}
+
+TEST(DeviceReport, ServiceBinaryPaths) {
+    const struct {
+        const char* image_path;
+        const char* full;
+    } cases[] = {
+        {"\\SystemRoot\\System32\\drivers\\usbhub.sys", "C:\\Windows\\System32\\drivers\\usbhub.sys"},
+        {"\\systemroot\\system32\\drivers\\x.sys", "C:\\Windows\\system32\\drivers\\x.sys"},
+        {"System32\\drivers\\usbhub.sys", "C:\\Windows\\System32\\drivers\\usbhub.sys"},
+        {"\\??\\C:\\Drivers\\x.sys", "C:\\Drivers\\x.sys"},
+        {"C:\\windows\\system32\\winedevice.exe", "C:\\windows\\system32\\winedevice.exe"},
+        {"\"C:\\Program Files\\App\\svc.exe\" -service", "C:\\Program Files\\App\\svc.exe"},
+        {"C:\\Windows\\system32\\svchost.exe -k netsvcs", "C:\\Windows\\system32\\svchost.exe"},
+        {"  ", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(service_binary_path(c.image_path, "C:\\Windows"), c.full) << c.image_path;
 }
 
 TEST(DeviceReport, TheWalkFillsARecordThatIsPrintedWhole) {

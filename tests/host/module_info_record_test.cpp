@@ -8,17 +8,10 @@
 #include <vector>
 
 #include "files/module_info_record.h"
+#include "fixture_modules.h"
 
 namespace {
 
-std::string fixture(const std::string& arch, const std::string& name) {
-    std::ifstream in(std::string(WZINFO_BUILD_DIR) + "/" + arch + "/fixtures/" + name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-PeFile pe(const std::string& bytes) { return PeFile{reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}; }
 
 class ModuleInfoRecordTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -42,10 +35,10 @@ TEST_P(ModuleInfoRecordTest, RecordsOfBothLayouts) {
         {"fx_record_bad_magic.dll", RecordLookup::found, 0x12345678, 0x01020304, 2},
     };
     for (const auto& c : cases) {
-        std::string bytes = fixture(GetParam(), c.module);
+        std::string bytes = fixture_module(GetParam(), c.module);
         ASSERT_FALSE(bytes.empty()) << c.module;
         ModuleInfoRecord record;
-        EXPECT_EQ(find_module_info_record(pe(bytes), &record), c.lookup) << c.module;
+        EXPECT_EQ(find_module_info_record(pe_of(bytes), &record), c.lookup) << c.module;
         if (c.lookup != RecordLookup::found) continue;
         EXPECT_EQ(record.words[0], c.word0) << c.module;
         EXPECT_EQ(record.words[c.packed_index], c.packed_word) << c.module;
@@ -53,23 +46,23 @@ TEST_P(ModuleInfoRecordTest, RecordsOfBothLayouts) {
 }
 
 TEST_P(ModuleInfoRecordTest, RecordTextsThroughWordThree) {
-    std::string narrow = fixture(GetParam(), "fx_record_narrow.dll");
-    std::string wide = fixture(GetParam(), "fx_record_wide.dll");
+    std::string narrow = fixture_module(GetParam(), "fx_record_narrow.dll");
+    std::string wide = fixture_module(GetParam(), "fx_record_wide.dll");
     ModuleInfoRecord n, w;
-    ASSERT_EQ(find_module_info_record(pe(narrow), &n), RecordLookup::found);
-    ASSERT_EQ(find_module_info_record(pe(wide), &w), RecordLookup::found);
+    ASSERT_EQ(find_module_info_record(pe_of(narrow), &n), RecordLookup::found);
+    ASSERT_EQ(find_module_info_record(pe_of(wide), &w), RecordLookup::found);
     if (std::string(GetParam()) == "win32") {
-        EXPECT_EQ(read_record_narrow_text(pe(narrow), n, 498), "Narrow record text");
-        EXPECT_EQ(read_record_narrow_text(pe(narrow), n, 6), "Narrow");
-        EXPECT_EQ(read_record_wide_text(pe(wide), w, 100), u"Wide record text");
+        EXPECT_EQ(read_record_narrow_text(pe_of(narrow), n, 498), "Narrow record text");
+        EXPECT_EQ(read_record_narrow_text(pe_of(narrow), n, 6), "Narrow");
+        EXPECT_EQ(read_record_wide_text(pe_of(wide), w, 100), u"Wide record text");
     } else {
         // The 64-bit fixtures hold 0 in word 3: no text inside the image.
-        EXPECT_EQ(read_record_narrow_text(pe(narrow), n, 498), "");
+        EXPECT_EQ(read_record_narrow_text(pe_of(narrow), n, 498), "");
     }
 }
 
 TEST_P(ModuleInfoRecordTest, EveryTruncationIsReadSafely) {
-    std::string whole = fixture(GetParam(), "fx_record_narrow.dll");
+    std::string whole = fixture_module(GetParam(), "fx_record_narrow.dll");
     ASSERT_FALSE(whole.empty());
     int found = 0;
     for (std::size_t size = 0; size < whole.size(); size += 7) {
@@ -83,7 +76,7 @@ TEST_P(ModuleInfoRecordTest, EveryTruncationIsReadSafely) {
     ModuleInfoRecord record;
     EXPECT_EQ(find_module_info_record(PeFile{nullptr, 0}, &record), RecordLookup::no_image);
     std::string text = "MZ but not really a module at all, just text";
-    EXPECT_EQ(find_module_info_record(pe(text), &record), RecordLookup::no_image);
+    EXPECT_EQ(find_module_info_record(pe_of(text), &record), RecordLookup::no_image);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ModuleInfoRecordTest, ::testing::Values("win32", "win64"));

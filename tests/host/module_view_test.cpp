@@ -10,17 +10,10 @@
 #include <string>
 
 #include "files/module_view.h"
+#include "fixture_modules.h"
 
 namespace {
 
-std::string fixture(const std::string& arch, const std::string& name) {
-    std::ifstream in(std::string(WZINFO_BUILD_DIR) + "/" + arch + "/fixtures/" + name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-PeFile pe(const std::string& bytes) { return PeFile{reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}; }
 
 void put32(std::string& bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
@@ -34,7 +27,7 @@ protected:
 };
 
 TEST_P(ModuleView, ImageCheck) {
-    std::string module = fixture(GetParam(), "fx_version_xp.dll");
+    std::string module = fixture_module(GetParam(), "fx_version_xp.dll");
     ASSERT_GT(module.size(), 1024u);
     std::uint32_t e_lfanew = static_cast<unsigned char>(module[0x3C]) | (static_cast<unsigned char>(module[0x3D]) << 8);
     std::string signature_at_end = module + std::string("PE\0\0", 4);
@@ -58,25 +51,25 @@ TEST_P(ModuleView, ImageCheck) {
         {"no signature", no_signature, ImageCheck::not_module},
         {"e_lfanew outside", lfanew_outside, ImageCheck::unsure},
     };
-    for (const auto& c : cases) EXPECT_EQ(check_module_image(pe(c.bytes)), c.check) << c.label;
+    for (const auto& c : cases) EXPECT_EQ(check_module_image(pe_of(c.bytes)), c.check) << c.label;
 }
 
 TEST_P(ModuleView, VersionResource) {
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
-    std::string xp = fixture(GetParam(), "fx_version_xp.dll");
-    ASSERT_EQ(find_version_resource(pe(xp), &data, &size), VersionLookup::found);
+    std::string xp = fixture_module(GetParam(), "fx_version_xp.dll");
+    ASSERT_EQ(find_version_resource(pe_of(xp), &data, &size), VersionLookup::found);
     // The block starts with its length and the key "VS_VERSION_INFO" in UTF-16.
     EXPECT_EQ(data[0] | (data[1] << 8), static_cast<int>(size));
     EXPECT_EQ(std::memcmp(data + 6, u"VS_VERSION_INFO", 30), 0);
 
-    EXPECT_EQ(find_version_resource(pe(fixture(GetParam(), "fx_plain.dll")), &data, &size), VersionLookup::none);
-    EXPECT_EQ(find_version_resource(pe(fixture(GetParam(), "fx_record_narrow.dll")), &data, &size),
+    EXPECT_EQ(find_version_resource(pe_of(fixture_module(GetParam(), "fx_plain.dll")), &data, &size), VersionLookup::none);
+    EXPECT_EQ(find_version_resource(pe_of(fixture_module(GetParam(), "fx_record_narrow.dll")), &data, &size),
               VersionLookup::none);
     // A damaged copy is left to the platform, never read half.
     for (std::size_t cut : {std::size_t{300}, xp.size() / 2})
-        EXPECT_EQ(find_version_resource(pe(xp.substr(0, cut)), &data, &size), VersionLookup::unsure) << cut;
-    EXPECT_EQ(find_version_resource(pe("just text"), &data, &size), VersionLookup::unsure);
+        EXPECT_EQ(find_version_resource(pe_of(xp.substr(0, cut)), &data, &size), VersionLookup::unsure) << cut;
+    EXPECT_EQ(find_version_resource(pe_of("just text"), &data, &size), VersionLookup::unsure);
 }
 
 TEST(VersionBlock, TheBlockIsLaidOutAsThePlatformHandsItBack) {

@@ -11,12 +11,10 @@
 
 namespace {
 
-std::string format(const char* f, ...) {
-    std::va_list args;
-    va_start(args, f);
-    std::string s = format_report_text(f, args);
-    va_end(args);
-    return s;
+// The formatter with its values given directly.
+template <typename... Values>
+std::string format(const char* f, Values... values) {
+    return report_text(f, values...);
 }
 
 TEST(ReportPrint, WithoutSinksWritesNothing) {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A sign of life on an interactive console while the folder scans run: one
+// status line, rewritten in place, at most every interval_ms; erased before
+// the report goes on, so the console then shows exactly the report. Never
+// used for a redirected or piped run, and never for the report file.
+class ScanStatus {
+public:
+    using Writer = void (*)(const std::string& text);
+    using Clock = std::uint64_t (*)();  // milliseconds
+
+    ScanStatus(Writer write, Clock now_ms, std::uint64_t interval_ms = 250);
+    // One more file seen while listing folder.
+    void file_seen(const std::string& folder);
+    // Blanks the line out when one was shown.
+    void erase();
+
+private:
+    Writer write_;
+    Clock now_ms_;
+    std::uint64_t interval_ms_;
+    std::uint64_t last_shown_ = 0;
+    bool shown_ = false;
+    long files_ = 0;
+    std::size_t width_ = 0;  // the longest line shown
+};
+
+// "Scanning <folder> (<n> files)", the folder cut from the left to keep the
+// line within width characters.
+std::string scan_status_text(const std::string& folder, long files, std::size_t width = 79);

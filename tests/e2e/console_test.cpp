@@ -1,0 +1,90 @@
+// The program on a real console: Wine gives it one in a pseudo-terminal
+// (script(1)). The scan's status line appears there and is erased before the
+// report goes on; the report file never sees it; the pause waits for a key.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "wine_run.h"
+
+namespace {
+
+// Reads what arrived within ms milliseconds.
+std::string read_for(int fd, int ms) {
+    std::string out;
+    char buffer[4096];
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
+TEST(Console, ScanStatusIsShownAndErasedAndThePauseWaitsForAKey) {
+    if (system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
+    Scenario s = alone(Program::x64, with_config("[folders]\r\n{dir}\\tree=*.none\r\n"));
+    for (int i = 0; i < 300; ++i) s.files["tree/d" + std::to_string(i % 10) + "/f" + std::to_string(i) + ".txt"] = "x";
+    RunFolder folder(s);
+    int to_child[2], from_child[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    ASSERT_EQ(pipe(from_child), 0);
+    std::vector<std::string> env = prefix_env("plain");
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.path().c_str()) != 0) _exit(127);
+        dup2(to_child[0], 0);
+        dup2(from_child[1], 1);
+        dup2(from_child[1], 2);
+        close(to_child[1]);
+        close(from_child[0]);
+        setenv("WINEDEBUG", "-all", 1);
+        for (auto& assignment : env) putenv(const_cast<char*>(assignment.c_str()));
+        execlp("script", "script", "-qec", "wine wzinfo_x64.bin", "/dev/null", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    std::string screen;
+    for (int i = 0; i < 120 && screen.find("---waiting for keypress---") == std::string::npos; ++i)
+        screen += read_for(from_child[0], 500);
+    ASSERT_NE(screen.find("---waiting for keypress---"), std::string::npos) << screen;
+    // Still waiting a second later, with nothing typed.
+    screen += read_for(from_child[0], 1000);
+    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the run ended without a key";
+    ASSERT_EQ(write(to_child[1], "x", 1), 1);
+    int status = -1;
+    for (int i = 0; i < 60 && waitpid(pid, &status, WNOHANG) == 0; ++i) screen += read_for(from_child[0], 500);
+    if (!WIFEXITED(status)) kill(pid, SIGKILL), waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "the key did not end the run";
+    close(to_child[1]);
+    close(from_child[0]);
+
+    std::size_t shown = screen.find("Scanning Z:");
+    std::size_t heading = screen.find("Folder info");
+    ASSERT_NE(shown, std::string::npos) << screen;
+    ASSERT_NE(heading, std::string::npos) << screen;
+    EXPECT_LT(shown, heading);
+    EXPECT_NE(screen.find("(1 file)"), std::string::npos) << "shown at the first file" << screen;
+    // Erased before the heading: the line is blanked (Wine's console turns
+    // the blanks into "erase to the end of the line").
+    std::string between = screen.substr(shown, heading - shown);
+    EXPECT_TRUE(between.find("\x1b[K") != std::string::npos || between.find(std::string(30, ' ')) != std::string::npos)
+        << between;
+    std::string report = read_file_bytes(folder.path() + "/wzresult.txt");
+    EXPECT_EQ(report.find("Scanning"), std::string::npos);
+    EXPECT_NE(report.find("Folder info"), std::string::npos);
+}
+
+}  // namespace
