@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "../text/environment.h"
 #include "device_port_windows.h"
 #include "device_report.h"
 
@@ -146,13 +147,7 @@ std::string image_path_of(const char* service) {
         return {};
     value.resize(std::min<std::size_t>(size, value.size()));
     value.resize(std::strlen(value.c_str()));
-    if (type == REG_EXPAND_SZ) {
-        DWORD needed = ExpandEnvironmentStringsA(value.c_str(), nullptr, 0);
-        // Room for a double-byte code page: Wine counts characters here.
-        std::string expanded(2 * static_cast<std::size_t>(needed) + 2, '\0');
-        if (needed > 0 && ExpandEnvironmentStringsA(value.c_str(), expanded.data(), static_cast<DWORD>(expanded.size())))
-            value = expanded.c_str();
-    }
+    if (type == REG_EXPAND_SZ) return expand_environment(value.c_str()).value_or(value);
     return value;
 }
 

@@ -108,9 +108,9 @@ bool ends_with_separator(const std::string& folder) {
     return last_is_separator;
 }
 
-std::string entry_path(const std::string& folder, const char* name) {
-    if (ends_with_separator(folder)) return folder + name;
-    return folder + "\\" + name;
+// What an entry's name is appended to: the folder with one "\" after it.
+std::string entry_prefix(const std::string& folder) {
+    return ends_with_separator(folder) ? folder : folder + "\\";
 }
 
 // A listing of _findfirst, closed on every path.
@@ -147,9 +147,10 @@ void scan_level(const std::string& folder, const char* mask, int depth, std::vec
     // A folder that cannot be listed (no right to, or gone since its parent
     // was listed) adds nothing; the scan goes on.
     if (!listing.open()) return;
+    const std::string prefix = entry_prefix(folder);
     do {
         if (std::strcmp(entry.name, ".") == 0 || std::strcmp(entry.name, "..") == 0) continue;
-        std::string path = entry_path(folder, entry.name);
+        std::string path = prefix + entry.name;
         if (path.size() <= MAX_ENTERED_PATH && entry_is_directory(entry, path)) {
             if (depth == 0) continue;  // a folder is never matched against the mask
             if (!chain.enter(path, (entry.attrib & FILE_ATTRIBUTE_REPARSE_POINT) != 0)) continue;

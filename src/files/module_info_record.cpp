@@ -1,32 +1,14 @@
 #include "module_info_record.h"
 
+#include "pe_bytes.h"
+
 #include <cstring>
 #include <optional>
 
 namespace {
 
-// Bounds-checked little-endian reads of the file's bytes.
-struct Reader {
-    PeFile file;
-
-    bool has(std::uint64_t offset, std::uint64_t length) const {
-        return offset <= file.size && length <= file.size - offset;
-    }
-    std::uint16_t u16(std::uint64_t at) const {
-        return static_cast<std::uint16_t>(file.bytes[at] | (file.bytes[at + 1] << 8));
-    }
-    std::uint32_t u32(std::uint64_t at) const {
-        return static_cast<std::uint32_t>(file.bytes[at]) | (static_cast<std::uint32_t>(file.bytes[at + 1]) << 8) |
-               (static_cast<std::uint32_t>(file.bytes[at + 2]) << 16) |
-               (static_cast<std::uint32_t>(file.bytes[at + 3]) << 24);
-    }
-    std::uint64_t u64(std::uint64_t at) const {
-        return static_cast<std::uint64_t>(u32(at)) | (static_cast<std::uint64_t>(u32(at + 4)) << 32);
-    }
-};
-
 struct Image {
-    Reader r;
+    PeReader r;
     std::uint64_t image_base = 0;
     std::uint32_t size_of_image = 0;
     std::uint32_t size_of_headers = 0;
@@ -59,7 +41,7 @@ struct Image {
 };
 
 bool open_image(PeFile file, Image* image) {
-    Reader r{file};
+    PeReader r{file};
     if (!file.bytes || !r.has(0, 64) || file.bytes[0] != 'M' || file.bytes[1] != 'Z') return false;
     std::uint64_t pe = r.u32(0x3C);
     if (!r.has(pe, 24) || std::memcmp(file.bytes + pe, "PE\0\0", 4) != 0) return false;
@@ -103,7 +85,7 @@ std::optional<std::uint32_t> export_rva(const Image& img, const char* name) {
     if (img.export_rva == 0) return std::nullopt;
     auto dir = img.offset_of(img.export_rva, 40);
     if (!dir) return std::nullopt;
-    const Reader& r = img.r;
+    const PeReader& r = img.r;
     std::uint32_t function_count = r.u32(*dir + 20);
     std::uint32_t name_count = r.u32(*dir + 24);
     auto functions = img.offset_of(r.u32(*dir + 28), 4ull * function_count);
@@ -133,7 +115,7 @@ std::uint64_t text_rva(const ModuleInfoRecord& record) {
 template <typename Unit>
 std::basic_string<Unit> read_text(PeFile file, const ModuleInfoRecord& record, std::size_t max_units) {
     std::basic_string<Unit> out;
-    Image img{Reader{file}};
+    Image img{PeReader{file}};
     if (!open_image(file, &img)) return out;
     std::uint64_t rva = text_rva(record);
     for (std::size_t i = 0; i < max_units; ++i) {
@@ -150,7 +132,7 @@ std::basic_string<Unit> read_text(PeFile file, const ModuleInfoRecord& record, s
 }  // namespace
 
 RecordLookup find_module_info_record(PeFile file, ModuleInfoRecord* record) {
-    Image img{Reader{file}};
+    Image img{PeReader{file}};
     if (!open_image(file, &img)) return RecordLookup::no_image;
     // An export that is forwarded or whose record leaves the image counts
     // as absent.

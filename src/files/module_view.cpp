@@ -2,21 +2,9 @@
 
 #include <cstring>
 
+#include "pe_bytes.h"
+
 namespace {
-
-struct Bytes {
-    PeFile file;
-
-    bool has(std::uint64_t offset, std::uint64_t length) const {
-        return file.bytes && offset <= file.size && length <= file.size - offset;
-    }
-    std::uint32_t u16(std::uint64_t at) const {
-        return static_cast<std::uint32_t>(file.bytes[at] | (file.bytes[at + 1] << 8));
-    }
-    std::uint32_t u32(std::uint64_t at) const {
-        return u16(at) | (u16(at + 2) << 16);
-    }
-};
 
 constexpr std::uint32_t SUBDIRECTORY = 0x80000000u;
 constexpr std::uint32_t RT_VERSION = 16;
@@ -34,7 +22,7 @@ struct Headers {
 
 // The section table and the resource directory's place; false when any of
 // it is not plainly inside the file.
-bool read_headers(const Bytes& b, Headers* h) {
+bool read_headers(const PeReader& b, Headers* h) {
     std::uint64_t pe = b.u32(0x3C);
     if (!b.has(pe, 24)) return false;
     std::uint32_t section_count = b.u16(pe + 6);
@@ -86,7 +74,7 @@ struct Directory {
     std::uint32_t named = 0, ids = 0;
 };
 
-bool read_directory(const Bytes& b, std::uint64_t base, std::uint64_t end, std::uint64_t offset, Directory* d) {
+bool read_directory(const PeReader& b, std::uint64_t base, std::uint64_t end, std::uint64_t offset, Directory* d) {
     d->at = base + offset;
     if (d->at + 16 > end || !b.has(d->at, 16)) return false;
     d->named = b.u16(d->at + 12);
@@ -98,7 +86,7 @@ enum class Find { found, absent, unsure };
 
 // The id entry's target; the platform searches the id entries as a sorted
 // list, so entries out of order leave the answer to it.
-Find find_id(const Bytes& b, const Directory& d, std::uint32_t id, std::uint32_t* target) {
+Find find_id(const PeReader& b, const Directory& d, std::uint32_t id, std::uint32_t* target) {
     std::uint64_t first = d.at + 16 + 8ull * d.named;
     std::uint32_t previous = 0;
     Find result = Find::absent;
@@ -116,7 +104,7 @@ Find find_id(const Bytes& b, const Directory& d, std::uint32_t id, std::uint32_t
 
 // Whether a named entry of the root is the type "MUI": such a module's
 // strings may come from its language file.
-bool has_mui_type(const Bytes& b, std::uint64_t base, std::uint64_t end, const Directory& root, bool* unsure) {
+bool has_mui_type(const PeReader& b, std::uint64_t base, std::uint64_t end, const Directory& root, bool* unsure) {
     for (std::uint32_t i = 0; i < root.named; ++i) {
         std::uint32_t name = b.u32(root.at + 16 + 8ull * i);
         std::uint64_t text = base + (name & ~SUBDIRECTORY);
@@ -137,7 +125,7 @@ bool has_mui_type(const Bytes& b, std::uint64_t base, std::uint64_t end, const D
 }  // namespace
 
 ImageCheck check_module_image(PeFile file) {
-    Bytes b{file};
+    PeReader b{file};
     if (!b.has(0, 2) || file.bytes[0] != 'M' || file.bytes[1] != 'Z') return ImageCheck::not_module;
     if (!b.has(0, 64)) return ImageCheck::unsure;
     std::uint32_t e_lfanew = b.u32(0x3C);
@@ -147,7 +135,7 @@ ImageCheck check_module_image(PeFile file) {
 }
 
 VersionLookup find_version_resource(PeFile file, const std::uint8_t** data, std::size_t* size) {
-    Bytes b{file};
+    PeReader b{file};
     Headers h;
     if (check_module_image(file) != ImageCheck::module || !read_headers(b, &h)) return VersionLookup::unsure;
     if (h.resource_size == 0) return h.resource_rva == 0 ? VersionLookup::none : VersionLookup::unsure;

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "../text/environment.h"
 #include "path_normalize.h"
 
 // The code page is fixed for the life of the process: its lead bytes are
@@ -24,20 +25,9 @@ bool normalize_path(const char* src, char** out) {
     *out = nullptr;
     const char* text = src ? src : "";
     try {
-        // The size asked for counts characters on Wine, not bytes: in a
-        // double-byte code page the text may need up to twice as many bytes,
-        // and a buffer of the counted size gets the text cut and unterminated.
-        DWORD needed = ExpandEnvironmentStringsA(text, nullptr, 0);
-        std::string expanded(2 * static_cast<std::size_t>(needed) + 2, '\0');
-        DWORD written = ExpandEnvironmentStringsA(text, expanded.data(), static_cast<DWORD>(expanded.size()));
-        std::size_t end = expanded.find('\0');
-        if (written == 0 || written > expanded.size() || end == std::string::npos) {
-            // The environment changed between the two calls, or expansion
-            // failed: the text as written is the sound fallback.
-            expanded = text;
-        } else {
-            expanded.resize(end);
-        }
+        // When expansion fails or the environment changes between its two
+        // calls, the text as written is the sound fallback.
+        std::string expanded = expand_environment(text).value_or(text);
         std::string normalized = normalize_separators_and_dots(expanded, is_system_lead_byte);
         *out = static_cast<char*>(std::malloc(normalized.size() + 1));
         if (!*out) return false;
