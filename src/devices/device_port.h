@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The device-installation and configuration-manager services as the device
@@ -20,8 +21,21 @@ enum class Relation { parent, child, sibling };
 inline constexpr std::uint32_t PROPERTY_DEVICE_DESCRIPTION = 0;  // SPDRP_DEVICEDESC
 inline constexpr std::uint32_t PROPERTY_HARDWARE_ID = 1;         // SPDRP_HARDWAREID
 inline constexpr std::uint32_t PROPERTY_SERVICE = 4;             // SPDRP_SERVICE
+inline constexpr std::uint32_t PROPERTY_CLASS = 7;               // SPDRP_CLASS
+inline constexpr std::uint32_t NODE_DRIVER_LOADED = 0x00000002u;  // DN_DRIVER_LOADED
+inline constexpr std::uint32_t NODE_STARTED = 0x00000008u;        // DN_STARTED
+inline constexpr std::uint32_t NODE_HAS_PROBLEM = 0x00000400u;    // DN_HAS_PROBLEM
 inline constexpr std::uint32_t ERROR_CODE_INVALID_DATA = 13;
 inline constexpr std::uint32_t ERROR_CODE_INSUFFICIENT_BUFFER = 122;
+
+// The facts of a device's driver package that a device property can hold.
+enum class DriverField { inf_path, provider, date, version, matching_id, setup_class };
+
+// What the service manager says of a driver service; empty where it does not answer.
+struct ServiceState {
+    std::optional<std::uint32_t> start_type;     // SERVICE_BOOT_START (0) .. SERVICE_DISABLED (4)
+    std::optional<std::uint32_t> current_state;  // SERVICE_STOPPED (1) .. SERVICE_PAUSED (7)
+};
 
 struct DevicePort {
     // All present devices of all classes; null when the set cannot be had.
@@ -43,4 +57,13 @@ struct DevicePort {
     std::string (*service_binary)(const char* service);
     // A file's report line, made as every file line of the report is.
     std::string (*file_line)(const std::string& path);
+    // A driver fact as a device property: text in *text, the date as FILETIME
+    // ticks in *ticks. False when the device lacks it or the platform cannot
+    // be asked. May be null, as may the two below.
+    bool (*driver_property)(DeviceSet set, const DeviceRecord& device, DriverField field, std::string* text,
+                            std::uint64_t* ticks);
+    // A text value of the device's driver key; false when the key or the value is missing.
+    bool (*driver_key_value)(DeviceSet set, const DeviceRecord& device, const char* name, std::string* text);
+    // The service manager's answer for a service, read access only.
+    ServiceState (*service_state)(const char* service);
 };

@@ -12,6 +12,7 @@
 #include "../text/environment.h"
 #include "device_port_windows.h"
 #include "device_report.h"
+#include "driver_package_windows.h"
 
 namespace {
 
@@ -66,13 +67,6 @@ DeviceSet open_set() {
 
 void close_set(DeviceSet set) { SetupDiDestroyDeviceInfoList(set); }
 
-bool enumerate_data(DeviceSet set, std::int32_t member, SP_DEVINFO_DATA* data) {
-    if (member < 0) return false;
-    *data = SP_DEVINFO_DATA{};
-    data->cbSize = sizeof *data;
-    return SetupDiEnumDeviceInfo(set, static_cast<DWORD>(member), data) != FALSE;
-}
-
 bool enumerate(DeviceSet set, std::int32_t member, DeviceRecord* out) {
     SP_DEVINFO_DATA data;
     if (!enumerate_data(set, member, &data)) return false;
@@ -106,6 +100,13 @@ bool related(Relation relation, std::uint32_t dev_inst, std::uint32_t* out) {
 }
 
 }  // namespace
+
+bool enumerate_data(DeviceSet set, std::int32_t member, SP_DEVINFO_DATA* data) {
+    if (member < 0) return false;
+    *data = SP_DEVINFO_DATA{};
+    data->cbSize = sizeof *data;
+    return SetupDiEnumDeviceInfo(set, static_cast<DWORD>(member), data) != FALSE;
+}
 
 bool call_cm_get_parent(std::uint32_t* out_devinst, std::uint32_t devinst, std::uint32_t) {
     return related_device(config_manager().get_parent, devinst, out_devinst);
@@ -161,7 +162,8 @@ std::string service_binary(const char* service) {
 }  // namespace
 
 const DevicePort& real_device_port() {
-    static const DevicePort port{open_set, close_set, enumerate, read_property, related, node_status, service_binary,
-                                 nullptr};
+    static const DevicePort port{open_set,       close_set,        enumerate,           read_property,
+                                 related,        node_status,      service_binary,      nullptr,
+                                 driver_property, driver_key_value, query_service_state};
     return port;
 }

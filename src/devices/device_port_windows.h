@@ -1,5 +1,8 @@
 #pragma once
 
+#include <windows.h>
+#include <setupapi.h>
+
 #include <cstdint>
 
 #include "device_port.h"
@@ -10,6 +13,9 @@
 bool call_cm_get_parent(std::uint32_t* out_devinst, std::uint32_t devinst, std::uint32_t flags);
 bool call_cm_get_child(std::uint32_t* out_devinst, std::uint32_t devinst, std::uint32_t flags);
 bool call_cm_get_sibling(std::uint32_t* out_devinst, std::uint32_t devinst, std::uint32_t flags);
+
+// The member of a set as SetupAPI's record; false past the end.
+bool enumerate_data(DeviceSet set, std::int32_t member, SP_DEVINFO_DATA* data);
 
 // SetupAPI, cfgmgr32.dll and the services' registry keys. Its file_line is
 // null: the run driver fills it with the file report's own line.

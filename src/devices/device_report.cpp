@@ -93,13 +93,6 @@ Neighbourhood neighbourhood(const DevicePort& port, DeviceSet set, std::int32_t 
     return found;
 }
 
-void append_lines(std::string& text, const ListedDevice& device) {
-    if (!device.readable) return;
-    std::string margin(static_cast<std::size_t>(4 + (device.indent > 0 ? device.indent : 0)), ' ');
-    text += margin + device.hardware_id + "\n";
-    if (device.description) text += margin + *device.description + "\n\n";
-}
-
 // Replaces the first character of every occurrence of `what` (from
 // position 1 of it) by `with` until none is left.
 void strike_all(std::string& options, const char* what, char with) {
@@ -160,29 +153,34 @@ ListedDevice list_device(const DevicePort& port, DeviceSet set, std::int32_t mem
 
 namespace {
 
-constexpr std::uint32_t DN_STARTED = 0x00000008u;
-constexpr std::uint32_t DN_HAS_PROBLEM = 0x00000400u;
-
 DeviceDetails gather_details(const DevicePort& port, DeviceSet set, const DeviceRecord& device) {
     DeviceDetails details;
     if (port.node_status) details.status_known = port.node_status(device.dev_inst, &details.status, &details.problem);
-    ScopedString<char> service;
-    if (get_device_property(port, set, device, PROPERTY_SERVICE, service.get()) == 0 && *text_of(service.get())) {
-        details.service = text_of(service.get());
-        std::string binary = port.service_binary ? port.service_binary(details.service->c_str()) : std::string();
-        if (!binary.empty() && port.file_line) details.binary_line = port.file_line(binary);
-    }
+    gather_driver_details(port, set, device, &details);
     return details;
 }
 
-void append_details(std::string& text, const DeviceDetails& details) {
-    text += "    state   : " + device_state_text(details) + "\n";
-    if (details.service) text += "    service : " + *details.service + "\n";
-    if (details.binary_line) text += "    file    : " + *details.binary_line;
-    text += "\n";
+}  // namespace
+
+void gather_driver_details(const DevicePort& port, DeviceSet set, const DeviceRecord& device, DeviceDetails* details) {
+    ScopedString<char> service;
+    if (get_device_property(port, set, device, PROPERTY_SERVICE, service.get()) == 0 && *text_of(service.get())) {
+        details->service = text_of(service.get());
+        std::string binary = port.service_binary ? port.service_binary(details->service->c_str()) : std::string();
+        if (!binary.empty() && port.file_line) details->binary_line = port.file_line(binary);
+        details->service_state = gather_service_state(port, details->service->c_str());
+    }
+    details->package = gather_driver_package(port, set, device);
 }
 
-}  // namespace
+std::string device_details_text(const DeviceDetails& details) {
+    std::string text = "    state   : " + device_state_text(details) + "\n";
+    if (details.service) text += "    service : " + *details.service + "\n";
+    if (details.binary_line) text += "    file    : " + *details.binary_line;
+    if (details.package) text += driver_package_lines(*details.package);
+    if (details.service_state) text += service_state_lines(*details.service_state);
+    return text + "\n";
+}
 
 const char* device_problem_name(std::uint32_t problem) {
     switch (problem) {
@@ -208,8 +206,8 @@ const char* device_problem_name(std::uint32_t problem) {
 
 std::string device_state_text(const DeviceDetails& details) {
     if (!details.status_known) return "unknown";
-    std::string text = (details.status & DN_STARTED) ? "started" : "not started";
-    if (details.status & DN_HAS_PROBLEM) {
+    std::string text = (details.status & NODE_STARTED) ? "started" : "not started";
+    if (details.status & NODE_HAS_PROBLEM) {
         text += ", problem " + std::to_string(details.problem);
         if (const char* name = device_problem_name(details.problem)) text += std::string(" (") + name + ")";
     }
@@ -280,20 +278,28 @@ bool gather_device_report(const DevicePort& port, const char* id_pattern, const 
     return true;
 }
 
+std::string listed_device_lines(const ListedDevice& device) {
+    if (!device.readable) return "";
+    std::string margin(static_cast<std::size_t>(4 + (device.indent > 0 ? device.indent : 0)), ' ');
+    std::string text = margin + device.hardware_id + "\n";
+    if (device.description) text += margin + *device.description + "\n\n";
+    return text;
+}
+
 std::string device_report_text(const DeviceEntryReport& report) {
     std::string text;
     int number = 1;
     for (const MatchedDevice& match : report.matches) {
         text += "device no." + std::to_string(number++) + ":\n\n";
-        append_lines(text, match.device);
-        if (match.details) append_details(text, *match.details);
+        text += listed_device_lines(match.device);
+        if (match.details) text += device_details_text(*match.details);
         if (match.parents_asked) {
             text += "parents:\n\n";
-            for (const ListedDevice& parent : match.parents) append_lines(text, parent);
+            for (const ListedDevice& parent : match.parents) text += listed_device_lines(parent);
         }
         for (const Neighbourhood& n : match.neighbourhoods) {
             text += "neighbourhood lev." + std::to_string(static_cast<int>(n.level)) + ":\n\n";
-            for (const ListedDevice& device : n.devices) append_lines(text, device);
+            for (const ListedDevice& device : n.devices) text += listed_device_lines(device);
             if (n.devices.empty()) text += "    -- nobody --\n\n";
         }
         text += "\n\n";

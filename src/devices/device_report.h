@@ -7,6 +7,7 @@
 
 #include "../config/text_string.h"
 #include "device_port.h"
+#include "driver_package.h"
 
 // One device as the report lists it. A device whose hardware IDs cannot be
 // read is listed without any line; one without a description gets only its
@@ -32,6 +33,8 @@ struct DeviceDetails {
     std::uint32_t problem = 0;  // CM_PROB_* number
     std::optional<std::string> service;
     std::optional<std::string> binary_line;  // the service binary's report line
+    std::optional<DriverPackage> package;     // present once the driver was asked for
+    std::optional<ServiceState> service_state;  // present when there is a service
 };
 
 struct MatchedDevice {
@@ -54,6 +57,14 @@ struct DeviceEntryReport {
 bool gather_device_report(const DevicePort& port, const char* id_pattern, const char* options,
                           DeviceEntryReport* report, bool details = false);
 
+// The driver part of the details: service, its binary's line, the driver
+// package and the service's state. The node status is left as it is.
+void gather_driver_details(const DevicePort& port, DeviceSet set, const DeviceRecord& device, DeviceDetails* details);
+
+// The details' lines: state, then what was gathered of the driver, then an
+// empty line.
+std::string device_details_text(const DeviceDetails& details);
+
 // "started", "not started", with ", problem N (what it means)" when the
 // node has a problem; "unknown" when the status could not be had.
 std::string device_state_text(const DeviceDetails& details);
@@ -66,6 +77,9 @@ const char* device_problem_name(std::uint32_t problem);
 // folder (the driver form "System32\drivers\x.sys") made full with
 // system_root. "" for an empty value.
 std::string service_binary_path(const std::string& image_path, const std::string& system_root);
+
+// A listed device's lines: nothing for an unreadable one.
+std::string listed_device_lines(const ListedDevice& device);
 
 // The report text of one entry's record.
 std::string device_report_text(const DeviceEntryReport& report);

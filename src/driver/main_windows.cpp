@@ -16,6 +16,7 @@
 #include "../sysinfo/system_summary.h"
 #include "../devices/device_port_windows.h"
 #include "../devices/device_report.h"
+#include "../devices/problem_devices.h"
 #include "../files/file_info.h"
 #include "../report/report_output.h"
 #include "console_pause.h"
@@ -105,14 +106,16 @@ void write_report(RunConfig* config, bool wow64) {
     else
         report_entries(config->files, report_file_entry);
 
-    if (summary.major > 4 && !invalid_path && config->device_ids.count > 0) {
+    if (summary.major <= 4 || invalid_path) return;
+    DevicePort port = real_device_port();
+    port.file_line = device_file_line;
+    if (config->device_ids.count > 0) {
         report_print("Device info\n\n");
-        DevicePort port = real_device_port();
-        port.file_line = device_file_line;
         for (int i = 0; i < config->device_ids.count; ++i)
             report_device(port, text_of(config->device_ids.items[i]),
                           text_of(string_list_at(&config->device_options, i)), config->devicedetails);
     }
+    if (config->problemdevices) report_problem_devices(port, config->devicedetails);
 }
 
 // Closes the report file and tells the console when the file did not get

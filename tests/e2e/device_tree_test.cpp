@@ -4,7 +4,11 @@
 // expected report below is read off the table, not off the tool.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -71,17 +75,23 @@ std::string level(int n) { return "neighbourhood lev." + std::to_string(n) + ":\
 
 class DeviceTree : public ::testing::TestWithParam<Program> {};
 
-std::string device_section(Program program, const std::string& tree, const std::string& devices,
-                           const std::string& general = "") {
-    RunFolder folder(alone(program, with_config(general + "[devices]\r\n" + devices)));
+// The report of one program run alone, with the fixture answering from tree.
+std::string fixture_report(Program program, const std::string& tree, const std::string& config) {
+    RunFolder folder(alone(program, with_config(config)));
     std::filesystem::path builds = std::filesystem::path(WZINFO_DIST_DIR).parent_path();
     std::filesystem::copy_file(builds / (program == Program::x86 ? "win32" : "win64") / "fixtures/devtree/cfgmgr32.dll",
                                folder.path() + "/cfgmgr32.dll");
     ToolRun run = folder.run(program, {"WINEDLLOVERRIDES=cfgmgr32=n,b", "WZINFO_DEVICE_TREE=" + tree});
     EXPECT_EQ(run.exit_code, 0);
-    std::size_t at = run.report.find("Device info\r\n\r\n");
-    if (at == std::string::npos) return "<no device section> " + run.report;
-    return run.report.substr(at + 15);
+    return run.report;
+}
+
+std::string device_section(Program program, const std::string& tree, const std::string& devices,
+                           const std::string& general = "") {
+    std::string report = fixture_report(program, tree, general + "[devices]\r\n" + devices);
+    std::size_t at = report.find("Device info\r\n\r\n");
+    if (at == std::string::npos) return "<no device section> " + report;
+    return report.substr(at + 15);
 }
 
 TEST_P(DeviceTree, ParentChainsAndNeighbourhoodsOfAMachine) {
@@ -146,7 +156,13 @@ TEST_P(DeviceTree, DetailsOfMatchedDevices) {
     ASSERT_NE(at, std::string::npos) << files.report;
     std::string winebus_line = files.report.substr(at, files.report.find("\r\n", at) + 2 - at);
     EXPECT_NE(section.find(lines("BUS") + "    state   : started, problem 43 (stopped after reporting problems)\r\n"
-                           "    service : winebus\r\n    file    : " + winebus_line + "\r\n" + PARENTS + lines("PCI", 4) + END),
+                           "    service : winebus\r\n    file    : " + winebus_line + "    inf     : winebus.inf\r\n"),
+              std::string::npos)
+        << section;
+    // The driver package lines between (another test writes values there)
+    // come from the registry; the service lines from the service manager.
+    EXPECT_NE(section.find("    class   : System\r\n    start   : on demand\r\n    status  : running\r\n\r\n" + PARENTS +
+                           lines("PCI", 4) + END),
               std::string::npos)
         << section;
     for (const char* state : {"    state   : not started, problem 28 (drivers not installed)\r\n",
@@ -155,6 +171,142 @@ TEST_P(DeviceTree, DetailsOfMatchedDevices) {
         EXPECT_NE(section.find(state), std::string::npos) << state << section;
     // The parent in the chain has no details of its own.
     EXPECT_EQ(section.find(lines("PCI", 4) + "    state"), std::string::npos);
+}
+
+// Every present device in trouble, as the fixture marks them: problems 43,
+// 28, 22 and 10, a driver loaded but not started; a started device and the
+// devices without a state are not listed. Without [devices] the section
+// stands in place of the device section.
+const std::string TROUBLE = MACHINE + table(";state:<BUS>=0x40a,43;state:<PCI>=0x400,28;state:<WB1>=0x400,22;"
+                                            "state:<USB>=0x400,10;state:<HID1>=0x2,0;state:<MON>=0xa,0");
+
+const std::map<std::string, std::string> TROUBLE_STATES = {
+    {"BUS", "started, problem 43 (stopped after reporting problems)"},
+    {"PCI", "not started, problem 28 (drivers not installed)"},
+    {"WB1", "not started, problem 22 (disabled)"},
+    {"USB", "not started, problem 10 (cannot start)"},
+    {"HID1", "not started"},
+};
+
+const std::string PROBLEMS = "Problem device info\r\n\r\n";
+
+TEST_P(DeviceTree, ProblemDevicesAreTheOnesInTrouble) {
+    std::string report = fixture_report(GetParam(), TROUBLE, "[general]\r\nproblemdevices=1\r\n");
+    EXPECT_EQ(report.find("Device info"), std::string::npos) << report;
+    std::size_t at = report.find(PROBLEMS);
+    ASSERT_NE(at, std::string::npos) << report;
+    std::string section = report.substr(at + PROBLEMS.size());
+    // Each listed device is its two lines and its state line; in the set's
+    // order, which Wine decides, so each is looked for and the rest counted.
+    std::size_t listed = 0;
+    for (const auto& [name, state] : TROUBLE_STATES) {
+        std::string block = lines(name.c_str()) + "    state   : " + state + "\r\n\r\n";
+        EXPECT_NE(section.find(block), std::string::npos) << name << "\n" << section;
+        listed += block.size();
+    }
+    EXPECT_EQ(section.size(), listed) << section;
+
+    // None in trouble, with the device section before it.
+    std::string none = fixture_report(GetParam(), MACHINE + table(";state:<MON>=0xa,0;state:<BUS>=0x0,0"),
+                                      "[general]\r\nproblemdevices=1\r\n[devices]\r\nMONITOR\\Default_Monitor\r\n");
+    EXPECT_NE(none.find("Device info\r\n\r\n" + device(1, "MON") + END + PROBLEMS + "    none\r\n\r\n"),
+              std::string::npos)
+        << none;
+}
+
+// Runs Wine's reg.exe in the test prefix; what it prints.
+std::string wine_reg(const std::string& arguments) {
+    std::string command;
+    for (const std::string& assignment : prefix_env("plain")) command += assignment + " ";
+    return output_of(command + "WINEDEBUG=-all wine reg " + arguments + " 2>/dev/null");
+}
+
+void import_registry(const std::string& text) {
+    std::string path = std::filesystem::temp_directory_path() / ("wzinfo-driver-" + std::to_string(getpid()) + ".reg");
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "REGEDIT4\r\n\r\n" << text;
+    }
+    wine_reg("import '" + windows_path_of(path) + "'");
+    std::filesystem::remove(path);
+}
+
+const std::string WINEBUS_KEY = "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Enum\\ROOT\\WINE\\WINEBUS";
+const std::string DRIVER_PROPERTIES = WINEBUS_KEY + "\\Properties\\{a8b865dd-2e3d-4094-ad97-e593a70c75d6}";
+
+// A typed device property as Wine keeps it: the value's type is the
+// property's type with 0xffff0000.
+std::string property_value(int index, const char* type, const std::string& bytes) {
+    std::string text = "[" + DRIVER_PROPERTIES + "\\" + (index < 10 ? "000" : "00") + std::to_string(index) +
+                       "]\r\n@=hex(" + type + "):";
+    char hex[4];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(bytes[i]));
+        text += (i ? "," : "") + std::string(hex);
+    }
+    return text + "\r\n\r\n";
+}
+
+// A device's driver package from its two sources and its service from the
+// service manager, through both programs: Wine's own driver key of the HID
+// bus holds only the INF name; the test adds a provider and a date as device
+// properties and values for all five to the driver key. The properties win,
+// the key gives the rest; the class is the device's own. Both programs read
+// the same keys: the 32-bit one sees what the 64-bit reg.exe wrote.
+TEST(DriverPackage, FromDevicePropertiesAndTheDriverKeyInBothPrograms) {
+    std::string query = wine_reg("query '" + WINEBUS_KEY + "' /s");
+    bool had_properties = query.find(WINEBUS_KEY + "\\Properties") != std::string::npos;
+    std::size_t at = query.find("REG_SZ", query.find("    Driver "));
+    ASSERT_NE(at, std::string::npos) << query;
+    std::string driver = query.substr(query.find_first_not_of(' ', at + 6));
+    driver = driver.substr(0, driver.find_first_of("\r\n"));
+    const std::string driver_key =
+        "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Class\\" + driver;
+    std::string provider;
+    for (char c : std::string("Property Provider")) provider += std::string{c, '\0'};
+    provider += std::string(2, '\0');
+    const std::string march_4_2021("\x00\x00\xd2\x51\x89\x10\xd7\x01", 8);  // FILETIME 2021-03-04 00:00
+    import_registry(property_value(9, "ffff0012", provider) + property_value(2, "ffff0010", march_4_2021) + "[" +
+                    driver_key +
+                    "]\r\n\"ProviderName\"=\"Key Provider\"\r\n\"DriverDate\"=\"6-21-2006\"\r\n"
+                    "\"DriverVersion\"=\"8.0.1.2\"\r\n\"MatchingDeviceId\"=\"root\\\\wine\\\\winebus\"\r\n\r\n");
+    // Whatever happens below, the prefix is left as Wine made it.
+    struct Restore {
+        std::string key;
+        bool had_properties;
+        ~Restore() {
+            import_registry("[-" + (had_properties ? DRIVER_PROPERTIES : WINEBUS_KEY + "\\Properties") +
+                            "]\r\n\r\n[" + key +
+                            "]\r\n\"ProviderName\"=-\r\n\"DriverDate\"=-\r\n\"DriverVersion\"=-\r\n"
+                            "\"MatchingDeviceId\"=-\r\n\r\n");
+        }
+    } restore{driver_key, had_properties};
+
+    const std::string package = "    inf     : winebus.inf\r\n    provider: Property Provider\r\n"
+                                "    date    : 2021-03-04\r\n    version : 8.0.1.2\r\n"
+                                "    match id: root\\wine\\winebus\r\n    class   : System\r\n"
+                                "    start   : on demand\r\n    status  : running\r\n\r\n";
+    for (Program program : {Program::x86, Program::x64}) {
+        std::string report = fixture_report(program, TROUBLE,
+                                            "[general]\r\ndevicedetails=1\r\nproblemdevices=1\r\n"
+                                            "[devices]\r\nroot\\winebus\r\n");
+        // The matched device, then the same device among those in trouble.
+        std::string head = lines("BUS") + "    state   : " + TROUBLE_STATES.at("BUS") +
+                           "\r\n    service : winebus\r\n    file    : C:\\windows\\system32\\drivers\\winebus.sys\t";
+        std::size_t first = report.find("device no.1:\r\n\r\n" + head);
+        std::size_t second = report.find(PROBLEMS);
+        ASSERT_NE(first, std::string::npos) << program_label(program) << "\n" << report;
+        ASSERT_NE(second, std::string::npos) << program_label(program) << "\n" << report;
+        for (std::size_t block : {first, report.find(head, second)}) {
+            ASSERT_NE(block, std::string::npos) << program_label(program) << "\n" << report;
+            std::size_t after_file = report.find("\r\n", report.find("    file    : ", block)) + 2;
+            EXPECT_EQ(report.substr(after_file, package.size()), package) << program_label(program) << "\n" << report;
+        }
+        // Every device in trouble gets its driver block too.
+        for (const auto& [name, state] : TROUBLE_STATES)
+            EXPECT_NE(report.find(lines(name.c_str()) + "    state   : " + state + "\r\n", second), std::string::npos)
+                << name << "\n" << report;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, DeviceTree, ::testing::Values(Program::x86, Program::x64),

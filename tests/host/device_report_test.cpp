@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devices/device_report.h"
+#include "devices/problem_devices.h"
 #include "report_test_support.h"
 
 namespace {
@@ -23,6 +24,12 @@ struct FakeDevice {
     std::optional<std::string> service = std::nullopt;
     bool status_known = false;
     std::uint32_t status = 0, problem = 0;
+    // The driver package as its sources hold it: device properties (the
+    // date as FILETIME ticks), the driver key's values, the class property.
+    std::map<DriverField, std::string> properties = {};
+    std::uint64_t date_ticks = 0;
+    std::map<std::string, std::string> driver_key = {};
+    std::optional<std::string> class_name = std::nullopt;
 };
 
 struct FakeTree {
@@ -32,6 +39,8 @@ struct FakeTree {
     bool set_available = true;
     bool circular_parents = false;  // every root's parent is the first device
     int property_reads = 0;
+    std::map<std::string, ServiceState> services;  // what the service manager answers
+    int status_queries = 0;
 
     static FakeTree* current;
 
@@ -84,12 +93,13 @@ struct FakeTree {
                     }
                     for (const auto& id : *d.ids) bytes += id + '\0';
                     bytes += '\0';
-                } else if (property == PROPERTY_SERVICE) {
-                    if (!d.service) {
+                } else if (property == PROPERTY_SERVICE || property == PROPERTY_CLASS) {
+                    const auto& value = property == PROPERTY_SERVICE ? d.service : d.class_name;
+                    if (!value) {
                         *error = ERROR_CODE_INVALID_DATA;
                         return false;
                     }
-                    bytes = *d.service + '\0';
+                    bytes = *value + '\0';
                 } else {
                     if (!d.description) {
                         *error = ERROR_CODE_INVALID_DATA;
@@ -130,6 +140,7 @@ struct FakeTree {
                 return false;
             },
             [](std::uint32_t dev_inst, std::uint32_t* status, std::uint32_t* problem) {
+                ++current->status_queries;
                 for (const FakeDevice& d : current->devices)
                     if (d.dev_inst == dev_inst && d.status_known) {
                         *status = d.status;
@@ -142,6 +153,28 @@ struct FakeTree {
                 return std::string(service) == "nobinary" ? "" : std::string("C:\\drivers\\") + service + ".sys";
             },
             [](const std::string& path) { return path + "\t<line of " + path + ">\n"; },
+            [](DeviceSet, const DeviceRecord& device, DriverField field, std::string* text, std::uint64_t* ticks) {
+                const FakeDevice& d = current->devices[static_cast<std::size_t>(device.member)];
+                if (field == DriverField::date) {
+                    *ticks = d.date_ticks;
+                    return d.date_ticks != 0;
+                }
+                auto it = d.properties.find(field);
+                if (it == d.properties.end()) return false;
+                *text = it->second;
+                return true;
+            },
+            [](DeviceSet, const DeviceRecord& device, const char* name, std::string* text) {
+                const FakeDevice& d = current->devices[static_cast<std::size_t>(device.member)];
+                auto it = d.driver_key.find(name);
+                if (it == d.driver_key.end()) return false;
+                *text = it->second;
+                return true;
+            },
+            [](const char* service) {
+                auto it = current->services.find(service);
+                return it == current->services.end() ? ServiceState{} : it->second;
+            },
         };
     }
 };
@@ -241,30 +274,40 @@ TEST(DeviceReport, NullPatternOrNoSetPrintsNothing) {
     EXPECT_EQ(capture.both(), "");
 }
 
+const std::string UNKNOWN_PACKAGE =
+    "    inf     : unknown\n    provider: unknown\n    date    : unknown\n    version : unknown\n"
+    "    match id: unknown\n    class   : unknown\n";
+
 TEST(DeviceReport, DetailsOfMatchedDevicesOnly) {
     FakeTree tree = sample_tree();
     FakeDevice& mouse = tree.devices[4];
     mouse.service = "mouhid";
     mouse.status_known = true;
     mouse.status = 0x0000000Au;  // DN_STARTED | DN_DRIVER_LOADED
+    tree.services["mouhid"] = ServiceState{3, 4};
     FakeDevice& hub = tree.devices[3];
     hub.service = "usbhub";
     hub.status_known = true;
     hub.status = 0x00000400u;    // DN_HAS_PROBLEM
     hub.problem = 28;
-    tree.devices[5].service = "nobinary";  // the keyboard: a service without a binary
+    tree.services["usbhub"] = ServiceState{4, std::nullopt};
+    tree.devices[5].service = "nobinary";  // the keyboard: a service without a binary, unknown to the manager
     DeviceEntryReport record;
     ASSERT_TRUE(gather_device_report(tree.port(), "USB\\", "P", &record, true));
     ASSERT_EQ(record.matches.size(), 4u);  // hub, mouse, keyboard, camera
     EXPECT_EQ(report(tree, "ROOT_HUB", ""), "device no.1:\n\n" + HUB + "\n\n");  // without the switch: as before
     std::string text = device_report_text(record);
     const std::string mouse_block = MOUSE + "    state   : started\n    service : mouhid\n"
-                                    "    file    : C:\\drivers\\mouhid.sys\t<line of C:\\drivers\\mouhid.sys>\n\n";
+                                    "    file    : C:\\drivers\\mouhid.sys\t<line of C:\\drivers\\mouhid.sys>\n" +
+                                    UNKNOWN_PACKAGE + "    start   : on demand\n    status  : running\n\n";
     const std::string hub_block = HUB + "    state   : not started, problem 28 (drivers not installed)\n"
                                   "    service : usbhub\n"
-                                  "    file    : C:\\drivers\\usbhub.sys\t<line of C:\\drivers\\usbhub.sys>\n\n";
-    const std::string keyboard_block = KEYBOARD + "    state   : unknown\n    service : nobinary\n\n";
-    const std::string camera_block = CAMERA + "    state   : unknown\n\n";
+                                  "    file    : C:\\drivers\\usbhub.sys\t<line of C:\\drivers\\usbhub.sys>\n" +
+                                  UNKNOWN_PACKAGE + "    start   : disabled\n    status  : unknown\n\n";
+    const std::string keyboard_block = KEYBOARD + "    state   : unknown\n    service : nobinary\n" + UNKNOWN_PACKAGE +
+                                       "    start   : unknown\n    status  : unknown\n\n";
+    // Without a service there are no service lines; the package lines stay.
+    const std::string camera_block = CAMERA + "    state   : unknown\n" + UNKNOWN_PACKAGE + "\n";
     // Parents get no details, only the matches do.
     EXPECT_NE(text.find("device no.1:\n\n" + hub_block + "parents:\n\n        PCI ROOT"), std::string::npos) << text;
     EXPECT_NE(text.find("device no.2:\n\n" + mouse_block + "parents:\n\n        USB ROOT_HUB\n        USB hub\n\n        "),
@@ -393,6 +436,66 @@ TEST(DeviceReport, PropertyBufferGrowsToWhatThePlatformAsks) {
     EXPECT_EQ(get_device_property(tree.port(), &tree, DeviceRecord{9, 10}, PROPERTY_HARDWARE_ID, text.get()), -1);
     tree.devices[0].unreadable_ids = true;
     EXPECT_EQ(get_device_property(tree.port(), &tree, DeviceRecord{0, 1}, PROPERTY_HARDWARE_ID, text.get()), -2);
+}
+
+}  // namespace
+
+namespace {
+
+std::string problem_text(FakeTree& tree, bool details) {
+    ProblemDeviceReport record;
+    EXPECT_TRUE(gather_problem_devices(tree.port(), &record, details));
+    return problem_devices_text(record);
+}
+
+void set_state(FakeDevice& device, std::uint32_t status, std::uint32_t problem = 0) {
+    device.status_known = true;
+    device.status = status;
+    device.problem = problem;
+}
+
+TEST(ProblemDevices, ProblemsAndLoadedDriversThatDidNotStart) {
+    FakeTree tree = sample_tree();
+    set_state(tree.devices[0], 0x0000000Au);          // started with its driver: fine
+    set_state(tree.devices[1], 0);                    // no driver, not started: fine
+    set_state(tree.devices[2], 0x00000400u, 10);      // net
+    set_state(tree.devices[3], 0x00000400u, 28);      // hub
+    set_state(tree.devices[4], 0x0000040Au, 43);      // mouse: started, yet a problem
+    set_state(tree.devices[5], 0x00000002u);          // keyboard: driver loaded, not started
+    set_state(tree.devices[7], 0x00000400u, 22);      // lonely
+    set_state(tree.devices[9], 0x00000400u, 10);      // no hardware IDs
+    // The camera, the only child and the device without description: no status.
+    EXPECT_EQ(problem_text(tree, false),
+              "Problem device info\n\n" + NET + "    state   : not started, problem 10 (cannot start)\n\n" + HUB +
+                  "    state   : not started, problem 28 (drivers not installed)\n\n" + MOUSE +
+                  "    state   : started, problem 43 (stopped after reporting problems)\n\n" + KEYBOARD +
+                  "    state   : not started\n\n" + LONELY + "    state   : not started, problem 22 (disabled)\n\n" +
+                  "    unknown\n    No IDs\n\n    state   : not started, problem 10 (cannot start)\n\n");
+    EXPECT_EQ(tree.status_queries, static_cast<int>(tree.devices.size()));  // one per present device
+}
+
+TEST(ProblemDevices, NoneAndNoDeviceList) {
+    FakeTree tree = sample_tree();
+    set_state(tree.devices[4], 0x0000000Au);
+    EXPECT_EQ(problem_text(tree, true), "Problem device info\n\n    none\n\n");
+    CapturedReport capture;
+    tree.set_available = false;
+    report_problem_devices(tree.port(), false);
+    EXPECT_EQ(capture.both(), "Problem device info\n\n    unknown\n\n");
+}
+
+TEST(ProblemDevices, DetailsAddTheDriverBlock) {
+    FakeTree tree = sample_tree();
+    set_state(tree.devices[3], 0x00000400u, 28);
+    tree.devices[3].service = "usbhub";
+    tree.devices[3].driver_key = {{"InfPath", "usb.inf"}, {"DriverVersion", "10.0.1"}};
+    tree.devices[3].class_name = "USB";
+    tree.services["usbhub"] = ServiceState{3, 1};
+    EXPECT_EQ(problem_text(tree, true),
+              "Problem device info\n\n" + HUB + "    state   : not started, problem 28 (drivers not installed)\n"
+              "    service : usbhub\n    file    : C:\\drivers\\usbhub.sys\t<line of C:\\drivers\\usbhub.sys>\n"
+              "    inf     : usb.inf\n    provider: unknown\n    date    : unknown\n    version : 10.0.1\n"
+              "    match id: unknown\n    class   : USB\n    start   : on demand\n    status  : stopped\n\n");
 }
 
 }  // namespace

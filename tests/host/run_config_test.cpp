@@ -86,31 +86,47 @@ struct SwitchCase {
     const char* lines;
     bool testprocessor;
     bool excludefolders;
+    bool devicedetails;
+    bool problemdevices;
 };
 
 TEST(ReadConfig, GeneralSwitchesAreReadFromFixedPositions) {
     const SwitchCase cases[] = {
-        {"testprocessor=1", true, false},
-        {"TESTPROCESSOR=1", true, false},
-        {"TestProcessor=1;note", true, false},
-        {"testprocessor 1", true, false},
-        {"testprocessor:1", true, false},
-        {"testprocessor = 1", false, false},
-        {"testprocessor=0", false, false},
-        {"testprocessor=yes", false, false},
-        {"testprocessor=", false, false},
-        {"testprocessor", false, false},
-        {"testprocessor=1\ntestprocessor=0", false, false},
-        {"testprocessor=1\nother=1", true, false},
-        {"excludefolders=1", false, true},
-        {"ExcludeFolders=1\ntestprocessor=1", true, true},
-        {"excludefolders =1", false, false},
-        {";testprocessor=1", false, false},
+        {"testprocessor=1", true, false, false, false},
+        {"TESTPROCESSOR=1", true, false, false, false},
+        {"TestProcessor=1;note", true, false, false, false},
+        {"testprocessor 1", true, false, false, false},
+        {"testprocessor:1", true, false, false, false},
+        {"testprocessor = 1", false, false, false, false},
+        {"testprocessor=0", false, false, false, false},
+        {"testprocessor=yes", false, false, false, false},
+        {"testprocessor=", false, false, false, false},
+        {"testprocessor", false, false, false, false},
+        {"testprocessor=1\ntestprocessor=0", false, false, false, false},
+        {"testprocessor=1\nother=1", true, false, false, false},
+        {"excludefolders=1", false, true, false, false},
+        {"ExcludeFolders=1\ntestprocessor=1", true, true, false, false},
+        {"excludefolders =1", false, false, false, false},
+        {";testprocessor=1", false, false, false, false},
+        {"devicedetails=1", false, false, true, false},
+        {"problemdevices=1", false, false, false, true},
+        {"ProblemDevices:1\ndevicedetails=1", false, false, true, true},
+        {"problemdevices = 1", false, false, false, false},
+        {"problemdevices=1\nproblemdevices=0", false, false, false, false},
+        {"problemdevice=1", false, false, false, false},
     };
     for (const auto& c : cases) {
-        Parsed p = parse(std::string("[general]\n") + c.lines + "\n");
-        EXPECT_EQ(p.testprocessor, c.testprocessor) << c.lines;
-        EXPECT_EQ(p.excludefolders, c.excludefolders) << c.lines;
+        // A switch line in another section is an entry there, not a switch.
+        std::string ini = std::string("[general]\n") + c.lines + "\n[devices]\nproblemdevices=1\n";
+        RunConfig config;
+        std::FILE* stream = fmemopen(ini.data(), ini.size(), "r");
+        read_config(&config, stream);
+        std::fclose(stream);
+        EXPECT_EQ(config.testprocessor, c.testprocessor) << c.lines;
+        EXPECT_EQ(config.excludefolders, c.excludefolders) << c.lines;
+        EXPECT_EQ(config.devicedetails, c.devicedetails) << c.lines;
+        EXPECT_EQ(config.problemdevices, c.problemdevices) << c.lines;
+        free_config(&config);
     }
 }
 

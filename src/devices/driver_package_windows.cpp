@@ -1,0 +1,128 @@
+// Device properties, the driver's registry key and the service manager.
+#include <windows.h>
+#include <devpropdef.h>
+#include <setupapi.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "../text/text_codec.h"
+#include "device_port_windows.h"
+#include "driver_package_windows.h"
+
+namespace {
+
+// SetupDiGetDevicePropertyW came with Vista: asked for by name, so that the
+// program still starts where it is missing and reads the driver key there.
+using GetDeviceProperty = BOOL(WINAPI*)(HDEVINFO, PSP_DEVINFO_DATA, const DEVPROPKEY*, DEVPROPTYPE*, PBYTE, DWORD,
+                                        PDWORD, DWORD);
+
+GetDeviceProperty get_device_property_function() {
+    static const GetDeviceProperty function = [] {
+        HMODULE setupapi = GetModuleHandleA("setupapi.dll");
+        return setupapi ? reinterpret_cast<GetDeviceProperty>(
+                              reinterpret_cast<void*>(GetProcAddress(setupapi, "SetupDiGetDevicePropertyW")))
+                        : nullptr;
+    }();
+    return function;
+}
+
+constexpr GUID DRIVER_KEYS = {0xa8b865dd, 0x2e3d, 0x4094, {0xad, 0x97, 0xe5, 0x93, 0xa7, 0x0c, 0x75, 0xd6}};
+constexpr GUID DEVICE_KEYS = {0xa45c254e, 0xdf1c, 0x4efd, {0x80, 0x20, 0x67, 0xd1, 0x46, 0xa8, 0x50, 0xe0}};
+
+DEVPROPKEY property_key(DriverField field) {
+    switch (field) {
+        case DriverField::date: return {DRIVER_KEYS, 2};
+        case DriverField::version: return {DRIVER_KEYS, 3};
+        case DriverField::inf_path: return {DRIVER_KEYS, 5};
+        case DriverField::matching_id: return {DRIVER_KEYS, 8};
+        case DriverField::provider: return {DRIVER_KEYS, 9};
+        case DriverField::setup_class: return {DEVICE_KEYS, 9};
+    }
+    return {DRIVER_KEYS, 0};
+}
+
+template <typename Handle, auto close>
+struct Closer {
+    void operator()(Handle handle) const { close(handle); }
+};
+using OwnedKey = std::unique_ptr<std::remove_pointer_t<HKEY>, Closer<HKEY, RegCloseKey>>;
+using OwnedService = std::unique_ptr<std::remove_pointer_t<SC_HANDLE>, Closer<SC_HANDLE, CloseServiceHandle>>;
+
+// A text value of an open key in the system's code page; false when it is
+// missing or not text.
+bool key_text(HKEY key, const char* name, std::string* text) {
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ))
+        return false;
+    std::string value(size + 1, '\0');
+    size = static_cast<DWORD>(value.size());
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) != ERROR_SUCCESS)
+        return false;
+    value.resize(std::strlen(value.c_str()));
+    *text = value;
+    return true;
+}
+
+}  // namespace
+
+bool driver_property(DeviceSet set, const DeviceRecord& device, DriverField field, std::string* text,
+                     std::uint64_t* ticks) {
+    GetDeviceProperty get = get_device_property_function();
+    SP_DEVINFO_DATA data;
+    if (!get || !enumerate_data(set, device.member, &data)) return false;
+    DEVPROPKEY key = property_key(field);
+    DEVPROPTYPE type = 0;
+    DWORD size = 0;
+    get(set, &data, &key, &type, nullptr, 0, &size, 0);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return false;
+    std::vector<WCHAR> buffer(size / sizeof(WCHAR) + 1, L'\0');
+    if (!get(set, &data, &key, &type, reinterpret_cast<BYTE*>(buffer.data()), size, &size, 0)) return false;
+    if (type == DEVPROP_TYPE_FILETIME && size == sizeof(FILETIME)) {
+        FILETIME time;
+        std::memcpy(&time, buffer.data(), sizeof time);
+        *ticks = (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+        return true;
+    }
+    if (type != DEVPROP_TYPE_STRING) return false;
+    const WideChar* wide = reinterpret_cast<const WideChar*>(buffer.data());
+    std::size_t units = 0;
+    while (units < buffer.size() && wide[units] != 0) ++units;
+    *text = wide_to_ansi(wide, units);
+    return true;
+}
+
+bool driver_key_value(DeviceSet set, const DeviceRecord& device, const char* name, std::string* text) {
+    SP_DEVINFO_DATA data;
+    if (!enumerate_data(set, device.member, &data)) return false;
+    HKEY key = SetupDiOpenDevRegKey(set, &data, DICS_FLAG_GLOBAL, 0, DIREG_DRV, KEY_READ);
+    if (key == INVALID_HANDLE_VALUE || key == nullptr) return false;
+    OwnedKey owned(key);
+    return key_text(key, name, text);
+}
+
+ServiceState query_service_state(const char* service) {
+    ServiceState state;
+    OwnedService manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager) return state;
+    OwnedService handle(OpenServiceA(manager.get(), service, SERVICE_QUERY_CONFIG | SERVICE_QUERY_STATUS));
+    if (!handle) return state;
+    DWORD needed = 0;
+    if (!QueryServiceConfigW(handle.get(), nullptr, 0, &needed) && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+        // The record is followed by its texts; 8-byte units keep it aligned.
+        std::vector<std::uint64_t> buffer(needed / 8 + 1);
+        auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data());
+        if (QueryServiceConfigW(handle.get(), config, static_cast<DWORD>(buffer.size() * 8), &needed))
+            state.start_type = config->dwStartType;
+    }
+    SERVICE_STATUS_PROCESS status{};
+    DWORD got = 0;
+    if (QueryServiceStatusEx(handle.get(), SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status), sizeof status,
+                             &got))
+        state.current_state = status.dwCurrentState;
+    return state;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "device_port.h"
+
+// The driver package's sources behind DevicePort: the device properties
+// (where the platform has them), the driver's registry key and the service
+// manager. Each asks for read access only.
+bool driver_property(DeviceSet set, const DeviceRecord& device, DriverField field, std::string* text,
+                     std::uint64_t* ticks);
+bool driver_key_value(DeviceSet set, const DeviceRecord& device, const char* name, std::string* text);
+ServiceState query_service_state(const char* service);

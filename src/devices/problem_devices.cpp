@@ -1,0 +1,57 @@
+#include "problem_devices.h"
+
+#include <string>
+
+#include "../report/report_output.h"
+
+bool device_in_trouble(std::uint32_t status) {
+    if (status & NODE_HAS_PROBLEM) return true;
+    return (status & NODE_DRIVER_LOADED) && !(status & NODE_STARTED);
+}
+
+bool gather_problem_devices(const DevicePort& port, ProblemDeviceReport* report, bool details) {
+    report->devices.clear();
+    DeviceSet set = port.open_set();
+    if (!set) return false;
+    DeviceRecord record;
+    for (std::int32_t member = 0; port.enumerate(set, member, &record); ++member) {
+        ProblemDevice found;
+        if (!port.node_status || !port.node_status(record.dev_inst, &found.details.status, &found.details.problem) ||
+            !device_in_trouble(found.details.status))
+            continue;
+        found.details.status_known = true;
+        found.device = list_device(port, set, member, 0);
+        if (!found.device.readable) {
+            // A device in trouble is listed even without a hardware ID.
+            found.device.readable = true;
+            found.device.hardware_id = "unknown";
+            ScopedString<char> text;
+            if (get_device_property(port, set, record, PROPERTY_DEVICE_DESCRIPTION, text.get()) == 0)
+                found.device.description = text_of(text.get());
+        }
+        if (details) gather_driver_details(port, set, record, &found.details);
+        report->devices.push_back(std::move(found));
+    }
+    port.close_set(set);
+    return true;
+}
+
+std::string problem_devices_text(const ProblemDeviceReport& report) {
+    std::string text = PROBLEM_DEVICES_HEADING;
+    for (const ProblemDevice& found : report.devices) {
+        text += listed_device_lines(found.device);
+        text += device_details_text(found.details);
+    }
+    if (report.devices.empty()) text += "    none\n\n";
+    return text;
+}
+
+void report_problem_devices(const DevicePort& port, bool details) {
+    ProblemDeviceReport report;
+    if (!gather_problem_devices(port, &report, details)) {
+        // Without the device list nothing can be told, not even "none".
+        report_print("%s", (std::string(PROBLEM_DEVICES_HEADING) + "    unknown\n\n").c_str());
+        return;
+    }
+    report_print("%s", problem_devices_text(report).c_str());
+}

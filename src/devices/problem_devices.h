@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "device_port.h"
+#include "device_report.h"
+
+// Every present device in trouble, asked for with problemdevices=1.
+
+inline constexpr const char* PROBLEM_DEVICES_HEADING = "Problem device info\n\n";
+
+struct ProblemDevice {
+    ListedDevice device;   // its hardware ID is "unknown" when it has none
+    DeviceDetails details; // the status always; the driver with devicedetails=1
+};
+
+struct ProblemDeviceReport {
+    std::vector<ProblemDevice> devices;  // in member order
+};
+
+// A device is in trouble when its node has a problem, or when its driver is
+// loaded but the device is not started. A node whose status cannot be had
+// is not counted.
+bool device_in_trouble(std::uint32_t status);
+
+// Walks the set of present devices once, one status query per device. False
+// when no device set can be had.
+bool gather_problem_devices(const DevicePort& port, ProblemDeviceReport* report, bool details);
+
+// The section's heading and its lines; "none" when no device is in trouble.
+std::string problem_devices_text(const ProblemDeviceReport& report);
+
+// Gathers and prints the section; "unknown" in it when no device set can be had.
+void report_problem_devices(const DevicePort& port, bool details);
