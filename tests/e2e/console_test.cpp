@@ -112,16 +112,6 @@ std::string as_screen(const std::string& text) {
     return out;
 }
 
-std::string output_of(const std::string& command) {
-    std::string out;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
 // A console narrower than the status line: the line is cut to fit one row,
 // so its erasure leaves nothing behind. tmux draws what a terminal of 40
 // columns would show; long report lines it joins again (-J).

@@ -34,6 +34,16 @@ void write_bytes(const fs::path& path, const std::string& bytes) {
 
 }  // namespace
 
+std::string output_of(const std::string& command) {
+    std::string out;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
 std::string read_file_bytes(const std::string& host_path) {
     std::ifstream in(host_path, std::ios::binary);
     std::ostringstream s;

@@ -84,6 +84,9 @@ std::string windows_path_of(const std::string& host_path);
 // tab, the rest, CR LF.
 std::string entry_line(const std::string& name, const std::string& rest);
 
+// What a host shell command writes to its standard output.
+std::string output_of(const std::string& command);
+
 // A host file's bytes; empty when it cannot be read.
 std::string read_file_bytes(const std::string& host_path);
 
