@@ -55,10 +55,19 @@ void write_console(const std::string& text) {
 
 std::uint64_t milliseconds() { return GetTickCount64(); }
 
+// The widest status line the console shows on one row: its columns less
+// one, since writing the last column may move the cursor on already.
+std::size_t status_line_width() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info) || info.dwSize.X < 1)
+        return SCAN_STATUS_WIDTH;
+    return static_cast<std::size_t>(info.dwSize.X) - 1;
+}
+
 }  // namespace
 
 bool collect_folder_hits(RunConfig* config, bool show_status) {
-    ScanStatus status(write_console, milliseconds);
+    ScanStatus status(write_console, milliseconds, show_status ? status_line_width() : SCAN_STATUS_WIDTH);
     ScanObserver observer;
     if (show_status) {
         observer.context = &status;

@@ -72,9 +72,12 @@ void load_config(RunConfig* config) {
 }
 
 // A driver binary's line in a device's details: the file report's own line.
+// The driver belongs to the 64-bit system, so the 32-bit program looks for
+// it in the system's own folders, not in the ones WoW64 shows it.
 std::string device_file_line(const std::string& path) {
     ScopedString<WideChar> name;
     wide_string_assign_text(name.get(), path.c_str());
+    NativeSystemFolders native;
     return file_entry_text(name.get());
 }
 

@@ -11,23 +11,25 @@ std::string scan_status_text(const std::string& folder, long files, std::size_t 
         text.append("...");
         text.append(folder, folder.size() - (room - 3), std::string::npos);
     }
-    return text.append(tail);
+    text.append(tail);
+    if (text.size() > width) text.resize(width);
+    return text;
 }
 
-ScanStatus::ScanStatus(Writer write, Clock now_ms, std::uint64_t interval_ms)
-    : write_(write), now_ms_(now_ms), interval_ms_(interval_ms) {}
+ScanStatus::ScanStatus(Writer write, Clock now_ms, std::size_t width, std::uint64_t interval_ms)
+    : write_(write), now_ms_(now_ms), interval_ms_(interval_ms), line_width_(width) {}
 
 void ScanStatus::file_seen(const std::string& folder) {
     ++files_;
     std::uint64_t now = now_ms_();
     if (shown_ && now - last_shown_ < interval_ms_) return;
-    std::string text = scan_status_text(folder, files_);
+    std::string text = scan_status_text(folder, files_, line_width_);
     // Blanks cover what a longer line before left behind.
-    std::size_t pad = width_ > text.size() ? width_ - text.size() : 0;
+    std::size_t pad = shown_width_ > text.size() ? shown_width_ - text.size() : 0;
     std::string line = "\r";
     line.append(text).append(pad, ' ');
     write_(line);
-    if (text.size() > width_) width_ = text.size();
+    if (text.size() > shown_width_) shown_width_ = text.size();
     shown_ = true;
     last_shown_ = now;
 }
@@ -35,7 +37,7 @@ void ScanStatus::file_seen(const std::string& folder) {
 void ScanStatus::erase() {
     if (!shown_) return;
     std::string blank = "\r";
-    blank.append(width_, ' ').append("\r");
+    blank.append(shown_width_, ' ').append("\r");
     write_(blank);
     shown_ = false;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+// The status line's width when the console does not tell its own.
+constexpr std::size_t SCAN_STATUS_WIDTH = 79;
 
 // A sign of life on an interactive console while the folder scans run: one
 // status line, rewritten in place, at most every interval_ms; erased before
@@ -12,7 +16,10 @@ public:
     using Writer = void (*)(const std::string& text);
     using Clock = std::uint64_t (*)();  // milliseconds
 
-    ScanStatus(Writer write, Clock now_ms, std::uint64_t interval_ms = 250);
+    // width: the most characters a line may take; one less than the
+    // console's columns keeps it from wrapping, where a carriage return
+    // would no longer reach its start.
+    ScanStatus(Writer write, Clock now_ms, std::size_t width = SCAN_STATUS_WIDTH, std::uint64_t interval_ms = 250);
     // One more file seen while listing folder.
     void file_seen(const std::string& folder);
     // Blanks the line out when one was shown.
@@ -22,12 +29,14 @@ private:
     Writer write_;
     Clock now_ms_;
     std::uint64_t interval_ms_;
+    std::size_t line_width_;
     std::uint64_t last_shown_ = 0;
     bool shown_ = false;
     long files_ = 0;
-    std::size_t width_ = 0;  // the longest line shown
+    std::size_t shown_width_ = 0;  // the longest line shown
 };
 
 // "Scanning <folder> (<n> files)", the folder cut from the left to keep the
-// line within width characters.
-std::string scan_status_text(const std::string& folder, long files, std::size_t width = 79);
+// line within width characters; on a console too narrow for even that, the
+// line's end is cut.
+std::string scan_status_text(const std::string& folder, long files, std::size_t width = SCAN_STATUS_WIDTH);

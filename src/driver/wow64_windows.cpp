@@ -8,17 +8,43 @@
 #include "program_image.h"
 #include "run_steps.h"
 
+namespace {
+
+// Older systems lack the WoW64 functions: they are looked up, not linked.
+template <typename Function>
+Function kernel_function(const char* name) {
+    HMODULE kernel = GetModuleHandleA("kernel32");
+    if (!kernel) return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(kernel, name)));
+}
+
+}  // namespace
+
 bool running_under_wow64() {
     using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
-    HMODULE kernel = GetModuleHandleA("kernel32");
-    if (!kernel) return false;
-    // Older systems lack the function: look it up rather than link it.
-    auto is_wow64 = reinterpret_cast<IsWow64ProcessFunction>(
-        reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")));
+    auto is_wow64 = kernel_function<IsWow64ProcessFunction>("IsWow64Process");
     if (!is_wow64) return false;
     BOOL flag = FALSE;
     if (!is_wow64(GetCurrentProcess(), &flag)) return false;
     return flag != FALSE;
+}
+
+using RedirectionFunction = BOOL(WINAPI*)(PVOID*);
+using RevertFunction = BOOL(WINAPI*)(PVOID);
+
+NativeSystemFolders::NativeSystemFolders() {
+#ifndef _WIN64
+    // Switched off only where it can surely be switched on again.
+    auto disable = kernel_function<RedirectionFunction>("Wow64DisableWow64FsRedirection");
+    bool can_revert = kernel_function<RevertFunction>("Wow64RevertWow64FsRedirection") != nullptr;
+    switched_off_ = disable && can_revert && disable(&old_value_);
+#endif
+}
+
+NativeSystemFolders::~NativeSystemFolders() {
+    if (!switched_off_) return;
+    auto revert = kernel_function<RevertFunction>("Wow64RevertWow64FsRedirection");
+    if (revert) revert(old_value_);
 }
 
 namespace {

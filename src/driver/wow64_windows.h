@@ -4,6 +4,23 @@
 // the platform has no IsWow64Process or the call fails.
 bool running_under_wow64();
 
+// While one lives, this thread's file look-ups in the 32-bit program under
+// WoW64 see the 64-bit system's own folders (System32 is not sent to
+// SysWOW64). Keep it to the one query that needs it: the platform loads
+// DLLs through the same redirection. Does nothing in the 64-bit program and
+// where the platform has no such switch or refuses it.
+class NativeSystemFolders {
+public:
+    NativeSystemFolders();
+    ~NativeSystemFolders();
+    NativeSystemFolders(const NativeSystemFolders&) = delete;
+    NativeSystemFolders& operator=(const NativeSystemFolders&) = delete;
+
+private:
+    void* old_value_ = nullptr;
+    bool switched_off_ = false;
+};
+
 // Starts wzinfo_x64.bin from the current directory with an empty command
 // line, sharing this console, environment and directory, when that file is a
 // 64-bit x64 program; waits for it and puts its exit code in *exit_code. False

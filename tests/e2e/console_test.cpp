@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -85,6 +86,61 @@ TEST(Console, ScanStatusIsShownAndErasedAndThePauseWaitsForAKey) {
     std::string report = read_file_bytes(folder.path() + "/wzresult.txt");
     EXPECT_EQ(report.find("Scanning"), std::string::npos);
     EXPECT_NE(report.find("Folder info"), std::string::npos);
+}
+
+// Lines without their trailing blanks, and no empty lines at the end: the
+// text as a screen shows it.
+std::string as_screen(const std::string& text) {
+    std::string out, line;
+    std::size_t blank_lines = 0;
+    for (std::size_t at = 0; at <= text.size(); ++at) {
+        char c = at < text.size() ? text[at] : '\n';
+        if (c == '\r') continue;
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (line.empty()) {
+            ++blank_lines;
+        } else {
+            out.append(blank_lines, '\n').append(line).append("\n");
+            blank_lines = 0;
+        }
+        line.clear();
+    }
+    return out;
+}
+
+// A console narrower than the status line: the line is cut to fit one row,
+// so its erasure leaves nothing behind. tmux draws what a terminal of 40
+// columns would show; long report lines it joins again (-J).
+TEST(Console, OnANarrowConsoleTheErasedStatusLineLeavesNothing) {
+    if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    // Its status line, "Scanning Z:\tmp\...\tree (1 file)", takes two rows
+    // of 40 columns and more.
+    Scenario s = alone(Program::x64, with_config("[folders]\r\n{dir}\\a_folder_name_that_is_long\\tree=*.none\r\n"));
+    for (int i = 0; i < 50; ++i) s.files["a_folder_name_that_is_long/tree/f" + std::to_string(i) + ".txt"] = "x";
+    RunFolder folder(s);
+    const std::string tmux = "tmux -f /dev/null -L wzinfo-e2e-" + std::to_string(getpid()) + " ";
+    std::string env = "WINEDEBUG=-all";
+    for (const auto& assignment : prefix_env("plain")) env += " '" + assignment + "'";
+    std::string start = tmux + "new-session -d -x 40 -y 50 \"cd '" + folder.path() + "' && env " + env +
+                        " wine wzinfo_x64.bin\"";
+    ASSERT_EQ(system(start.c_str()), 0) << start;
+    std::string screen;
+    for (int i = 0; i < 240 && screen.find("---waiting for keypress---") == std::string::npos; ++i) {
+        usleep(250000);
+        screen = output_of(tmux + "capture-pane -p -J");
+    }
+    if (system((tmux + "send-keys x").c_str()) != 0) ADD_FAILURE() << "no key sent";
+    for (int i = 0; i < 40 && system((tmux + "has-session 2>/dev/null").c_str()) == 0; ++i) usleep(250000);
+    if (system((tmux + "kill-server 2>/dev/null").c_str()) != 0) {
+        // Ended with its program already.
+    }
+    std::string report = read_file_bytes(folder.path() + "/wzresult.txt");
+    ASSERT_NE(report.find("Folder info"), std::string::npos);
+    EXPECT_EQ(as_screen(screen), as_screen(report + PAUSE_TEXT));
 }
 
 }  // namespace

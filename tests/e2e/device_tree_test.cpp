@@ -150,8 +150,9 @@ TEST_P(DeviceTree, DetailsOfMatchedDevices) {
                                          "root\\winebus,P\r\nPCI\\VEN_0000\r\nWINEBUS\\VID_845E&PID_0001\r\n"
                                          "root\\wineusb\r\nHID\\VID_845E&PID_0001\r\n",
                                          "[general]\r\ndevicedetails=1\r\n");
-    // The driver's line is the file report's own line for that file.
-    ToolRun files = run_tool(GetParam(), alone(GetParam(), with_config("[files]\r\nC:\\windows\\system32\\drivers\\winebus.sys\r\n")));
+    // The driver's line is the file report's own line for that file, as the
+    // 64-bit program sees it: the 32-bit one looks past WoW64's redirection.
+    ToolRun files = run_tool(Program::x64, alone(Program::x64, with_config("[files]\r\nC:\\windows\\system32\\drivers\\winebus.sys\r\n")));
     std::size_t at = files.report.find("C:\\windows\\system32\\drivers\\winebus.sys");
     ASSERT_NE(at, std::string::npos) << files.report;
     std::string winebus_line = files.report.substr(at, files.report.find("\r\n", at) + 2 - at);

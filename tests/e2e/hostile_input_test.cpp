@@ -290,6 +290,81 @@ TEST_P(Hostile, HundredThousandFileEntries) {
     EXPECT_EQ(count, 100000u);
 }
 
+// A .reg file's text as regedit reads it: UTF-16 with its mark.
+std::string reg_file(const std::string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : text) bytes += std::string{c, '\0'};
+    return bytes;
+}
+
+// ASCII text as a .reg file writes the bytes of UTF-16 values ("hex(2):",
+// "hex(7):"); the terminators are part of the text.
+std::string utf16_hex(const std::string& text) {
+    std::string hex;
+    char pair[8];
+    for (char c : text) {
+        std::snprintf(pair, sizeof pair, "%s%02x,00", hex.empty() ? "" : ",", static_cast<unsigned char>(c));
+        hex += pair;
+    }
+    return hex;
+}
+
+// A device of its own in the test prefix whose driver service names the
+// given ImagePath; gone again with the object. The service is started on
+// demand only, so that Wine never loads it.
+class DeviceWithImagePath {
+public:
+    explicit DeviceWithImagePath(const std::string& image_path) {
+        import("[" + SERVICE + "]\r\n\"Type\"=dword:00000001\r\n\"Start\"=dword:00000003\r\n\"ImagePath\"=hex(2):" +
+               utf16_hex(image_path + '\0') + "\r\n\r\n[" + DEVICE + "]\r\n\"HardwareID\"=hex(7):" +
+               utf16_hex(std::string(HARDWARE_ID) + '\0' + '\0') +
+               "\r\n\"Service\"=\"wzinfo_long\"\r\n\"DeviceDesc\"=\"long image path\"\r\n"
+               "\"ClassGUID\"=\"{4D36E97D-E325-11CE-BFC1-08002BE10318}\"\r\n");
+    }
+    ~DeviceWithImagePath() { import("[-" + SERVICE + "]\r\n\r\n[-" + DEVICE_GROUP + "]\r\n"); }
+    DeviceWithImagePath(const DeviceWithImagePath&) = delete;
+    DeviceWithImagePath& operator=(const DeviceWithImagePath&) = delete;
+
+    static constexpr const char* HARDWARE_ID = "WZINFO\\LONG_IMAGE";
+
+private:
+    inline static const std::string SERVICE = "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\wzinfo_long";
+    inline static const std::string DEVICE_GROUP = "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Enum\\ROOT\\WZINFO_LONG";
+    inline static const std::string DEVICE = DEVICE_GROUP + "\\0000";
+
+    static void import(const std::string& body) {
+        Scenario s;
+        s.files["keys.reg"] = reg_file("Windows Registry Editor Version 5.00\r\n\r\n" + body);
+        s.programs.clear();
+        RunFolder folder(s);
+        std::string command = "cd '" + folder.path() + "' && WINEDEBUG=-all WINEPREFIX='" + std::string(WZINFO_WINEPREFIX) +
+                              "' wine regedit /s keys.reg </dev/null >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+};
+
+// Texts the platform cannot expand (32,767 characters and more) stay as
+// written in both programs: the [folders] entry finds nothing, the driver's
+// line reads as any missing file's, and the run goes on to its end.
+TEST(LongExpansions, StayAsWrittenAndTheRunGoesOn) {
+    std::string image_path;
+    for (int i = 0; i < 3300; ++i) image_path += "%SystemRoot%";
+    image_path += "\\x.sys";
+    DeviceWithImagePath device(image_path);
+    std::string config = "[general]\r\ndevicedetails=1\r\n[folders]\r\n" + std::string(32800, 'x') +
+                         "\r\n[files]\r\nkernel32.dll\r\n[devices]\r\n" + DeviceWithImagePath::HARDWARE_ID + "\r\n";
+    for (Program program : {Program::x86, Program::x64}) {
+        ToolRun run = run_tool(program, alone(program, with_config(config)));
+        EXPECT_EQ(run.exit_code, 0) << program_label(program) << run.console.substr(0, 400);
+        std::size_t kernel = run.report.find("C:\\windows\\system32\\kernel32.dll");
+        ASSERT_NE(kernel, std::string::npos) << program_label(program) << run.report.substr(0, 2000);
+        EXPECT_EQ(run.report.substr(kernel, run.report.find("\r\n", kernel) - kernel).find("Not found"), std::string::npos);
+        EXPECT_NE(run.report.find("    service : wzinfo_long\r\n    file    : C:\\windows\\" + image_path + "\tNot found\r\n"),
+                  std::string::npos)
+            << program_label(program);
+    }
+}
+
 // A file that another Windows program holds open.
 class Holder {
 public:
