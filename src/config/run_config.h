@@ -11,6 +11,7 @@ struct RunConfig {
     bool testprocessor = false;
     bool excludefolders = false;
     bool devicedetails = false;  // each matched device's state and driver
+    bool systemdetails = false;  // the "System details" section
     StringList folder_paths;
     StringList folder_masks;   // item i belongs to folder_paths item i
     StringList files;
