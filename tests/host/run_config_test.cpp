@@ -21,12 +21,13 @@ struct Parsed {
     bool testprocessor = false;
     bool excludefolders = false;
     Lines folder_paths, folder_masks, files, device_ids, device_options, excluded_folders;
+    bool systemdetails = false;
 };
 
 Parsed parsed_and_freed(RunConfig& config) {
     Parsed p{config.testprocessor,       config.excludefolders,       lines_of(config.folder_paths),
              lines_of(config.folder_masks), lines_of(config.files),    lines_of(config.device_ids),
-             lines_of(config.device_options), lines_of(config.excluded_folders)};
+             lines_of(config.device_options), lines_of(config.excluded_folders), config.systemdetails};
     free_config(&config);
     return p;
 }
@@ -52,6 +53,7 @@ Parsed parse_file_bytes(const std::string& bytes) {
 
 bool operator==(const Parsed& a, const Parsed& b) {
     return a.testprocessor == b.testprocessor && a.excludefolders == b.excludefolders &&
+           a.systemdetails == b.systemdetails &&
            a.folder_paths == b.folder_paths && a.folder_masks == b.folder_masks && a.files == b.files &&
            a.device_ids == b.device_ids && a.device_options == b.device_options &&
            a.excluded_folders == b.excluded_folders;
@@ -86,6 +88,7 @@ struct SwitchCase {
     const char* lines;
     bool testprocessor;
     bool excludefolders;
+    bool systemdetails = false;
 };
 
 TEST(ReadConfig, GeneralSwitchesAreReadFromFixedPositions) {
@@ -106,11 +109,18 @@ TEST(ReadConfig, GeneralSwitchesAreReadFromFixedPositions) {
         {"ExcludeFolders=1\ntestprocessor=1", true, true},
         {"excludefolders =1", false, false},
         {";testprocessor=1", false, false},
+        {"systemdetails=1", false, false, true},
+        {"SystemDetails=1", false, false, true},
+        {"systemdetails = 1", false, false, false},
+        {"systemdetails=0", false, false, false},
+        {"systemdetails=1\nsystemdetails=0", false, false, false},
+        {"testprocessor=1\nsystemdetails=1", true, false, true},
     };
     for (const auto& c : cases) {
         Parsed p = parse(std::string("[general]\n") + c.lines + "\n");
         EXPECT_EQ(p.testprocessor, c.testprocessor) << c.lines;
         EXPECT_EQ(p.excludefolders, c.excludefolders) << c.lines;
+        EXPECT_EQ(p.systemdetails, c.systemdetails) << c.lines;
     }
 }
 
