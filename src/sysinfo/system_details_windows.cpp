@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "system_details.h"
+#include "system_details_windows.h"
 
 namespace {
 
@@ -27,8 +27,7 @@ using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
 
 // The 64-bit view in both programs: a 32-bit program would otherwise read
 // the WOW6432Node copy, which on some systems lags behind the real one.
-UniqueKey open_current_version() {
-    const wchar_t path[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+UniqueKey open_machine_key(const wchar_t* path) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ | KEY_WOW64_64KEY, &key) == ERROR_SUCCESS)
         return UniqueKey(key);
@@ -47,8 +46,9 @@ std::optional<WideText> registry_text(HKEY key, const wchar_t* name) {
     if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &got) != ERROR_SUCCESS ||
         (type != REG_SZ && type != REG_EXPAND_SZ))
         return std::nullopt;
+    // The stored size may count a terminator, or more than the text.
     WideText text(buffer.data(), got / sizeof(wchar_t));
-    text.resize(text.find(L'\0') == WideText::npos ? text.size() : text.find(L'\0'));
+    if (std::size_t end = text.find(L'\0'); end != WideText::npos) text.resize(end);
     if (text.empty()) return std::nullopt;
     return text;
 }
@@ -61,8 +61,10 @@ std::optional<std::uint32_t> registry_number(HKEY key, const wchar_t* name) {
     return value;
 }
 
-void gather_windows_product(SystemDetails* d) {
-    UniqueKey key = open_current_version();
+}  // namespace
+
+void read_windows_product(const wchar_t* key_path, SystemDetails* d) {
+    UniqueKey key = open_machine_key(key_path);
     if (!key) return;
     d->product_name = registry_text(key.get(), L"ProductName");
     d->edition = registry_text(key.get(), L"EditionID");
@@ -72,6 +74,8 @@ void gather_windows_product(SystemDetails* d) {
     d->update_revision = registry_number(key.get(), L"UBR");
     if (auto installed = registry_number(key.get(), L"InstallDate")) d->install_time = *installed;
 }
+
+namespace {
 
 void gather_smbios(SystemDetails* d) {
     using GetTable = UINT(WINAPI*)(DWORD, DWORD, PVOID, DWORD);
@@ -185,7 +189,7 @@ void gather_wine(SystemDetails* d) {
 
 void gather_system_details(SystemDetails* details) {
     *details = SystemDetails{};
-    gather_windows_product(details);
+    read_windows_product(L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", details);
     gather_smbios(details);
     gather_language(details);
     gather_time_zone(details);
