@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text = system_details_text(details);
     std::size_t lines = 0;
     for (char c : text) lines += c == '\n';
-    if (lines != 19) __builtin_trap();  // heading, blank line, 16 facts, closing blank line
+    if (lines != 20) __builtin_trap();  // heading, blank line, 17 facts, closing blank line
     return 0;
 }

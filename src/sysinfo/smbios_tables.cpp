@@ -79,6 +79,7 @@ void read_structure(const Structure& s, std::uint8_t type, SmbiosFacts* facts, b
 SmbiosFacts read_smbios_facts(const std::uint8_t* data, std::size_t size) {
     SmbiosFacts facts;
     if (!data || size < RAW_HEADER_SIZE) return facts;
+    facts.version = std::make_pair(data[1], data[2]);
     std::uint32_t claimed = static_cast<std::uint32_t>(data[4]) | static_cast<std::uint32_t>(data[5]) << 8 |
                             static_cast<std::uint32_t>(data[6]) << 16 | static_cast<std::uint32_t>(data[7]) << 24;
     const std::uint8_t* table = data + RAW_HEADER_SIZE;

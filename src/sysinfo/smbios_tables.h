@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "../text/wide_char.h"
 
@@ -14,6 +15,8 @@ using WideText = std::basic_string<WideChar>;
 // the SKU of type 1 are never read. A string the table does not give, or
 // gives empty, is absent.
 struct SmbiosFacts {
+    // The tables' SMBIOS version (major, minor); absent without a table.
+    std::optional<std::pair<std::uint8_t, std::uint8_t>> version;
     std::optional<WideText> bios_vendor;
     std::optional<WideText> bios_version;
     std::optional<WideText> bios_date;

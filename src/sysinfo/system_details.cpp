@@ -38,6 +38,11 @@ std::string build_text(const SystemDetails& d) {
     return d.update_revision ? text + "." + std::to_string(*d.update_revision) : text + " (revision unknown)";
 }
 
+std::string smbios_version_text(const SmbiosFacts& f) {
+    if (!f.version) return UNKNOWN;
+    return std::to_string(f.version->first) + "." + std::to_string(f.version->second);
+}
+
 std::string time_zone_text(const SystemDetails& d) {
     if (!d.time_zone && !d.utc_offset_minutes) return UNKNOWN;
     std::string text = value_text(d.time_zone) + ", ";
@@ -133,6 +138,7 @@ std::string system_details_text(const SystemDetails& d) {
     add_line(text, "Release", value_text(d.display_version ? d.display_version : d.release_id));
     add_line(text, "Build", build_text(d));
     add_line(text, "Installed", d.install_time ? utc_date_text(*d.install_time) : UNKNOWN);
+    add_line(text, "SMBIOS", smbios_version_text(d.computer));
     add_line(text, "Maker", value_text(d.computer.maker));
     add_line(text, "Model", value_text(d.computer.model));
     add_line(text, "Family", value_text(d.computer.family));

@@ -136,6 +136,7 @@ TEST_P(SystemDetailsRun, SectionShowsTheMachine) {
         "Release  : (.*)\r\n"
         "Build    : (.*)\r\n"
         "Installed: (.*)\r\n"
+        "SMBIOS   : (.*)\r\n"
         "Maker    : (.*)\r\n"
         "Model    : (.*)\r\n"
         "Family   : (.*)\r\n"
@@ -166,35 +167,37 @@ TEST_P(SystemDetailsRun, SectionShowsTheMachine) {
     ASSERT_EQ(installed.rfind("dword:", 0), 0u) << installed;
     EXPECT_EQ(m[5].str(), utc_date(std::stoll(installed.substr(6), nullptr, 16)));
 
-    EXPECT_EQ(m[6].str(), host_dmi("sys_vendor"));
-    EXPECT_EQ(m[7].str(), host_dmi("product_name"));
-    EXPECT_EQ(m[8].str(), host_dmi("product_family"));
-    EXPECT_EQ(m[9].str(), host_dmi("bios_vendor"));
-    EXPECT_EQ(m[10].str(), host_dmi("bios_version"));
-    EXPECT_EQ(m[11].str(), host_dmi("bios_date"));
+    // A table was read in both programs, whatever it holds.
+    EXPECT_TRUE(std::regex_match(m[6].str(), std::regex("\\d+\\.\\d+"))) << m[6];
+    EXPECT_EQ(m[7].str(), host_dmi("sys_vendor"));
+    EXPECT_EQ(m[8].str(), host_dmi("product_name"));
+    EXPECT_EQ(m[9].str(), host_dmi("product_family"));
+    EXPECT_EQ(m[10].str(), host_dmi("bios_vendor"));
+    EXPECT_EQ(m[11].str(), host_dmi("bios_version"));
+    EXPECT_EQ(m[12].str(), host_dmi("bios_date"));
 
-    EXPECT_EQ(m[12].str(), c.code_pages);
-    EXPECT_EQ(m[13].str(), c.locales);
-    EXPECT_EQ(m[15].str(), host_utc_offset());
+    EXPECT_EQ(m[13].str(), c.code_pages);
+    EXPECT_EQ(m[14].str(), c.locales);
+    EXPECT_EQ(m[16].str(), host_utc_offset());
 
     // Wine counts from the host's start, by one of its two clocks.
-    double uptime = std::stod(m[17]) * 86400 + std::stod(m[18]) * 3600 + std::stod(m[19]) * 60 + std::stod(m[20]);
+    double uptime = std::stod(m[18]) * 86400 + std::stod(m[19]) * 3600 + std::stod(m[20]) * 60 + std::stod(m[21]);
     EXPECT_GE(uptime, uptime_low - 5);
     EXPECT_LE(uptime, uptime_high + 5);
 
     struct statvfs drive {};
     ASSERT_EQ(statvfs((prefix + "/drive_c").c_str(), &drive), 0);
-    EXPECT_NEAR(std::stod(m[22]), gigabytes(static_cast<unsigned long long>(drive.f_blocks) * drive.f_frsize), 0.051);
+    EXPECT_NEAR(std::stod(m[23]), gigabytes(static_cast<unsigned long long>(drive.f_blocks) * drive.f_frsize), 0.051);
     // Wine counts the blocks left to ordinary users as free, Windows all free
     // ones; other programs write meanwhile: the free space within a
     // gigabyte of the range.
-    double free_space = std::stod(m[21]);
+    double free_space = std::stod(m[22]);
     EXPECT_GE(free_space, gigabytes(static_cast<unsigned long long>(drive.f_bavail) * drive.f_frsize) - 1.0);
     EXPECT_LE(free_space, gigabytes(static_cast<unsigned long long>(drive.f_bfree) * drive.f_frsize) + 1.0);
 
     utsname host{};
     uname(&host);
-    EXPECT_EQ(m[23].str(), wine_version() + " on " + host.sysname + " " + host.release);
+    EXPECT_EQ(m[24].str(), wine_version() + " on " + host.sysname + " " + host.release);
 
     // Nothing that names this machine or its user.
     char host_name[256] = {};

@@ -14,7 +14,13 @@ std::string shown(const std::optional<WideText>& text) {
     return std::string(text->begin(), text->end());  // the tables' texts are ASCII
 }
 
+std::string shown(const std::optional<std::pair<std::uint8_t, std::uint8_t>>& version) {
+    if (!version) return "(absent)";
+    return std::to_string(version->first) + "." + std::to_string(version->second);
+}
+
 struct Expected {
+    const char* version;
     const char* bios_vendor;
     const char* bios_version;
     const char* bios_date;
@@ -24,6 +30,7 @@ struct Expected {
 };
 
 void expect_facts(const SmbiosFacts& f, const Expected& e, const std::string& what) {
+    EXPECT_EQ(shown(f.version), e.version) << what;
     EXPECT_EQ(shown(f.bios_vendor), e.bios_vendor) << what;
     EXPECT_EQ(shown(f.bios_version), e.bios_version) << what;
     EXPECT_EQ(shown(f.bios_date), e.bios_date) << what;
@@ -47,12 +54,12 @@ TEST(SmbiosTables, FactsOfTableImages) {
         Expected expected;
     } cases[] = {
         {"desktop.hex",
-         {"American Megatrends International, LLC.", "F.20", "03/14/2023", "Example Computers Inc.", "Tower 7090",
+         {"3.3", "American Megatrends International, LLC.", "F.20", "03/14/2023", "Example Computers Inc.", "Tower 7090",
           "Tower 7000 Series"}},
-        {"wine_without_dmi.hex", {A, A, A, A, A, A}},
-        {"cut_short.hex", {"Vendor", "1.2", "01/02/2020", "Maker", A, A}},
-        {"string_past_strings.hex", {"Vendor", "1.2", A, "Maker", A, A}},
-        {"length_past_table.hex", {"Vendor", "1.2", "01/02/2020", A, A, A}},
+        {"wine_without_dmi.hex", {"2.4", A, A, A, A, A, A}},
+        {"cut_short.hex", {"3.3", "Vendor", "1.2", "01/02/2020", "Maker", A, A}},
+        {"string_past_strings.hex", {"3.3", "Vendor", "1.2", A, "Maker", A, A}},
+        {"length_past_table.hex", {"3.3", "Vendor", "1.2", "01/02/2020", A, A, A}},
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> bytes = table_file(c.file);
@@ -86,18 +93,19 @@ TEST(SmbiosTables, OddStructures) {
         Expected expected;
     } cases[] = {
         {"a structure shorter than its header ends the walk",
-         "00 03 00 00 0e 00 00 00  05 02 00 00 00 00  01 05 01 00 01 \"M\" 00 00", {A, A, A, A, A, A}},
+         "00 03 00 00 0e 00 00 00  05 02 00 00 00 00  01 05 01 00 01 \"M\" 00 00", {"3.0", A, A, A, A, A, A}},
         {"the end-of-table structure ends the walk",
-         "00 03 00 00 0e 00 00 00  7f 04 00 00 00 00  01 05 01 00 01 \"M\" 00 00", {A, A, A, A, A, A}},
+         "00 03 00 00 0e 00 00 00  7f 04 00 00 00 00  01 05 01 00 01 \"M\" 00 00", {"3.0", A, A, A, A, A, A}},
         {"the first structure of a type counts",
-         "00 03 00 00 10 00 00 00  01 05 01 00 01 \"M\" 00 00  01 05 02 00 01 \"N\" 00 00", {A, A, A, "M", A, A}},
+         "00 03 00 00 10 00 00 00  01 05 01 00 01 \"M\" 00 00  01 05 02 00 01 \"N\" 00 00", {"3.0", A, A, A, "M", A, A}},
         {"a field past a short structure is absent, not read from its strings",
-         "00 03 00 00 0a 00 00 00  01 05 01 00 02  01 00 \"N\" 00 00", {A, A, A, "N", A, A}},
-        {"a blank string is absent", "00 03 00 00 09 00 00 00  01 05 01 00 01 \"  \" 00 00", {A, A, A, A, A, A}},
+         "00 03 00 00 0a 00 00 00  01 05 01 00 02  01 00 \"N\" 00 00", {"3.0", A, A, A, "N", A, A}},
+        {"a blank string is absent", "00 03 00 00 09 00 00 00  01 05 01 00 01 \"  \" 00 00", {"3.0", A, A, A, A, A, A}},
         {"a table longer than its header says is read as far as the header says",
-         "00 03 00 00 04 00 00 00  01 05 01 00 01 \"M\" 00 00", {A, A, A, A, A, A}},
+         "00 03 00 00 04 00 00 00  01 05 01 00 01 \"M\" 00 00", {"3.0", A, A, A, A, A, A}},
+        {"no table without its whole header", "00 03 00 00 00 00 00", {A, A, A, A, A, A, A}},
         {"strings as UTF-8",
-         "00 03 00 00 0c 00 00 00  01 05 01 00 01 \"Caf\" c3 a9 00 00", {A, A, A, "Caf\xE9", A, A}},
+         "00 03 00 00 0c 00 00 00  01 05 01 00 01 \"Caf\" c3 a9 00 00", {"3.0", A, A, A, "Caf\xE9", A, A}},
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> bytes;

@@ -18,6 +18,7 @@ SystemDetails windows_10_desktop() {
     d.build = w("19045");
     d.update_revision = 3803;
     d.install_time = 1673778225;
+    d.computer.version = std::make_pair(3, 3);
     d.computer.bios_vendor = w("Example BIOS Inc.");
     d.computer.bios_version = w("F.20");
     d.computer.bios_date = w("03/14/2023");
@@ -60,6 +61,7 @@ TEST(SystemDetails, SectionOfAWindowsDesktop) {
               "Release  : 22H2\n"
               "Build    : 19045.3803\n"
               "Installed: 2023-01-15 10:23:45 UTC\n"
+              "SMBIOS   : 3.3\n"
               "Maker    : Example Computers Inc.\n"
               "Model    : Tower 7090\n"
               "Family   : Tower 7000 Series\n"
@@ -76,7 +78,7 @@ TEST(SystemDetails, SectionOfAWindowsDesktop) {
 
 TEST(SystemDetails, WhatThePlatformDoesNotGiveIsUnknown) {
     std::string empty = printed(SystemDetails{});
-    for (const char* label : {"Product  ", "Edition  ", "Release  ", "Build    ", "Installed", "Maker    ",
+    for (const char* label : {"Product  ", "Edition  ", "Release  ", "Build    ", "Installed", "SMBIOS   ", "Maker    ",
                               "Model    ", "Family   ", "BIOS     ", "BIOS ver ", "BIOS date", "Time zone",
                               "Uptime   ", "Sys drive"})
         EXPECT_EQ(line_of(empty, label), std::string(label) + ": unknown");
