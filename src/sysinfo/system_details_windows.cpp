@@ -29,11 +29,8 @@ using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
 // the WOW6432Node copy, which on some systems lags behind the real one.
 UniqueKey open_machine_key(const wchar_t* path) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ | KEY_WOW64_64KEY, &key) == ERROR_SUCCESS)
-        return UniqueKey(key);
-    // Windows 2000 refuses the view flag; it has only one view anyway.
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) == ERROR_SUCCESS) return UniqueKey(key);
-    return nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS) return nullptr;
+    return UniqueKey(key);
 }
 
 std::optional<WideText> registry_text(HKEY key, const wchar_t* name) {
