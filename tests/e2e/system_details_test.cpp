@@ -26,11 +26,18 @@ struct PrefixCase {
     std::vector<std::string> extra_env;
     const char* code_pages;
     const char* locales;
+    const char* general;  // the [general] lines
+    const char* before;   // what the section follows and precedes (patterns)
+    const char* after;
 };
 
+// With testprocessor the section follows Windows info and precedes the
+// CPUID dump; without, it follows the header and ends the report.
 const PrefixCase CASES[] = {
-    {"default", "plain", {"LC_ALL=C.UTF-8"}, "ANSI 1252, OEM 437", "user en-US, system en-US"},
-    {"ja", "ja", {}, "ANSI 932, OEM 932", "user ja-JP, system ja-JP"},
+    {"default", "plain", {"LC_ALL=C.UTF-8"}, "ANSI 1252, OEM 437", "user en-US, system en-US",
+     "testprocessor=1\r\nsystemdetails=1\r\n", "\r\nMemory   : \\d+ MB\r\n\r\n", "CPUID info\r\n"},
+    {"ja", "ja", {}, "ANSI 932, OEM 932", "user ja-JP, system ja-JP", "systemdetails=1\r\n",
+     "^VO Deze v1\\.0\\.3\\.1\r\n\r\n(?:Running in Wow64\r\n\r\n)?Created  : [^\r]*\r\n\r\n", "$"},
 };
 
 std::string value_of(const std::vector<std::string>& env, const std::string& name) {
@@ -120,16 +127,15 @@ TEST_P(SystemDetailsRun, SectionShowsTheMachine) {
     std::string prefix = value_of(env, "WINEPREFIX");
 
     // The 32-bit program alone does its run itself, under WoW64.
-    RunFolder folder(alone(program, with_config("[general]\r\ntestprocessor=1\r\nsystemdetails=1\r\n")));
+    RunFolder folder(alone(program, with_config(std::string("[general]\r\n") + c.general)));
     double uptime_low = std::min(clock_seconds(CLOCK_MONOTONIC), clock_seconds(CLOCK_BOOTTIME));
     ToolRun run = folder.run(program, env);
     double uptime_high = std::max(clock_seconds(CLOCK_MONOTONIC), clock_seconds(CLOCK_BOOTTIME));
     ASSERT_EQ(run.exit_code, 0) << run.wine_log;
     EXPECT_EQ(run.console.substr(0, run.report.size()), run.report);
 
-    // After the Windows info section, before the CPUID dump.
     std::regex section(
-        "\r\nMemory   : \\d+ MB\r\n\r\n"
+        c.before + std::string(
         "System details\r\n\r\n"
         "Product  : (.*)\r\n"
         "Edition  : (.*)\r\n"
@@ -149,8 +155,7 @@ TEST_P(SystemDetailsRun, SectionShowsTheMachine) {
         "Uptime   : (\\d+) days? (\\d\\d):(\\d\\d):(\\d\\d)\r\n"
         "Sys drive: C: (\\d+\\.\\d) GB free of (\\d+\\.\\d) GB\r\n"
         "Wine     : (.*)\r\n"
-        "\r\n"
-        "CPUID info\r\n");
+        "\r\n") + c.after);
     std::smatch m;
     ASSERT_TRUE(std::regex_search(run.report, m, section)) << run.report;
 
