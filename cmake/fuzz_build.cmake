@@ -20,10 +20,12 @@ ExternalProject_Add(fuzz
 )
 
 set(WZINFO_FUZZ_SECONDS 15 CACHE STRING "How long the test command runs each fuzz target")
-foreach(target config wildcard cpuid_print report_text module_record)
+foreach(target config wildcard cpuid_print report_text module_record smbios)
   set(seeds ${PROJECT_SOURCE_DIR}/fuzz/corpus/${target})
   if(target STREQUAL module_record)
     list(APPEND seeds ${CMAKE_BINARY_DIR}/win32/fixtures ${CMAKE_BINARY_DIR}/win64/fixtures)
+  elseif(target STREQUAL smbios)
+    set(seeds ${CMAKE_BINARY_DIR}/fuzz/corpus/smbios)  # made by the fuzz build from the host tests' tables
   endif()
   add_test(NAME fuzz.${target}
     COMMAND ${PROJECT_SOURCE_DIR}/fuzz/run_fuzzer.sh ${CMAKE_BINARY_DIR}/fuzz/fuzz/fuzz_${target}

@@ -97,6 +97,7 @@ void handle_line(RunConfig* config, Section section, const std::string& line) {
             read_switch(line, "excludefolders", &config->excludefolders);
             read_switch(line, "devicedetails", &config->devicedetails);
             read_switch(line, "problemdevices", &config->problemdevices);
+            read_switch(line, "systemdetails", &config->systemdetails);
             break;
         case Section::folders:
             split_pair(line, '=', "*.*", &config->folder_paths, &config->folder_masks);

@@ -12,6 +12,7 @@ struct RunConfig {
     bool excludefolders = false;
     bool devicedetails = false;  // each matched device's state and driver
     bool problemdevices = false; // every present device in trouble
+    bool systemdetails = false;  // the "System details" section
     StringList folder_paths;
     StringList folder_masks;   // item i belongs to folder_paths item i
     StringList files;

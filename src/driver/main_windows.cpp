@@ -13,6 +13,7 @@
 #include "../config/run_config.h"
 #include "../sysinfo/cpuid_dump.h"
 #include "../sysinfo/processor_windows.h"
+#include "../sysinfo/system_details.h"
 #include "../sysinfo/system_summary.h"
 #include "../devices/device_port_windows.h"
 #include "../devices/device_report.h"
@@ -96,10 +97,13 @@ void write_report(RunConfig* config, bool wow64) {
     // Gathered in every run: the device section needs the major version.
     SystemSummary summary;
     get_system_summary(&summary);
-    if (config->testprocessor) {
-        print_windows_info(summary);
-        report_cpuid_section(real_processor_port());
+    if (config->testprocessor) print_windows_info(summary);
+    if (config->systemdetails) {
+        SystemDetails details;
+        gather_system_details(&details);
+        print_system_details(details);
     }
+    if (config->testprocessor) report_cpuid_section(real_processor_port());
 
     print_file_heading(*config);
     append_folder_marker(config);

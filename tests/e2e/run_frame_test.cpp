@@ -41,6 +41,8 @@ TEST_P(BothPrograms, FrameOfFilesAndFolders) {
         {"[folders]\r\nC:\\nowhere\r\nC:\\elsewhere\r\n", "Folder info\r\n\r\n\r\n"},
         {"[files]\r\n!!$$ZEBZEBZEBZEB$$!!\r\n", "File info\r\n\r\nFolder info\r\n\r\n\r\n"},
         {"[general]\r\ntestprocessor=0\r\n[devices]\r\nNO\\SUCH\\DEVICE,P\r\n", "Device info\r\n\r\n"},
+        {"[general]\r\nsystemdetails=0\r\n[files]\r\na.dll\r\n[folders]\r\nC:\\nowhere=*.dll\r\n",
+         "File info\r\n\r\n" + A_DLL_LINE + "\r\nFolder info\r\n\r\n\r\n"},
     };
     for (const auto& c : cases) {
         ToolRun run = run_tool(GetParam(), with_config(c.config));

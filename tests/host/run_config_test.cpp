@@ -21,12 +21,13 @@ struct Parsed {
     bool testprocessor = false;
     bool excludefolders = false;
     Lines folder_paths, folder_masks, files, device_ids, device_options, excluded_folders;
+    bool systemdetails = false;
 };
 
 Parsed parsed_and_freed(RunConfig& config) {
     Parsed p{config.testprocessor,       config.excludefolders,       lines_of(config.folder_paths),
              lines_of(config.folder_masks), lines_of(config.files),    lines_of(config.device_ids),
-             lines_of(config.device_options), lines_of(config.excluded_folders)};
+             lines_of(config.device_options), lines_of(config.excluded_folders), config.systemdetails};
     free_config(&config);
     return p;
 }
@@ -52,6 +53,7 @@ Parsed parse_file_bytes(const std::string& bytes) {
 
 bool operator==(const Parsed& a, const Parsed& b) {
     return a.testprocessor == b.testprocessor && a.excludefolders == b.excludefolders &&
+           a.systemdetails == b.systemdetails &&
            a.folder_paths == b.folder_paths && a.folder_masks == b.folder_masks && a.files == b.files &&
            a.device_ids == b.device_ids && a.device_options == b.device_options &&
            a.excluded_folders == b.excluded_folders;
@@ -88,6 +90,7 @@ struct SwitchCase {
     bool excludefolders;
     bool devicedetails;
     bool problemdevices;
+    bool systemdetails = false;
 };
 
 TEST(ReadConfig, GeneralSwitchesAreReadFromFixedPositions) {
@@ -114,6 +117,12 @@ TEST(ReadConfig, GeneralSwitchesAreReadFromFixedPositions) {
         {"problemdevices = 1", false, false, false, false},
         {"problemdevices=1\nproblemdevices=0", false, false, false, false},
         {"problemdevice=1", false, false, false, false},
+        {"systemdetails=1", false, false, false, false, true},
+        {"SystemDetails=1", false, false, false, false, true},
+        {"systemdetails = 1", false, false, false, false, false},
+        {"systemdetails=0", false, false, false, false, false},
+        {"systemdetails=1\nsystemdetails=0", false, false, false, false, false},
+        {"testprocessor=1\nsystemdetails=1", true, false, false, false, true},
     };
     for (const auto& c : cases) {
         // A switch line in another section is an entry there, not a switch.
@@ -126,6 +135,7 @@ TEST(ReadConfig, GeneralSwitchesAreReadFromFixedPositions) {
         EXPECT_EQ(config.excludefolders, c.excludefolders) << c.lines;
         EXPECT_EQ(config.devicedetails, c.devicedetails) << c.lines;
         EXPECT_EQ(config.problemdevices, c.problemdevices) << c.lines;
+        EXPECT_EQ(config.systemdetails, c.systemdetails) << c.lines;
         free_config(&config);
     }
 }
