@@ -94,8 +94,13 @@ bool parse_module_fields(std::string_view rest, FileRecord* file) {
         if (bracket + 4 > rest.size() || rest[bracket + 3] != ']') return false;
         char letter = rest[bracket + 2];
         if (letter != 'R' && letter != 'T' && letter != 'D') return false;
-        std::size_t sep = rest.rfind(" : ", bracket);
-        return sep != std::string_view::npos && sep > first && is_version_field(rest.substr(sep + 3, bracket - sep - 3));
+        // The module-info version is at most "255.255.255.255": its " : "
+        // stands close before the bracket.
+        std::size_t from = bracket > first + 18 ? bracket - 18 : first + 1;
+        std::size_t sep = bracket > from ? rest.substr(from, bracket - from).rfind(" : ") : std::string_view::npos;
+        if (sep == std::string_view::npos) return false;
+        sep += from;
+        return is_version_field(rest.substr(sep + 3, bracket - sep - 3));
     };
     if (ends_with(rest, "]")) {
         if (rest.size() >= 4 && fits(rest.size() - 4)) letter_at = rest.size() - 4;
