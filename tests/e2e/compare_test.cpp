@@ -13,7 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // True once wzinfo writes wzresult.json with json=1: the JSON reports of the
-// same runs are then compared as well, and must name the same change.
+// same runs are then compared as well, alone and against the text reports,
+// and must name the same change.
 constexpr bool JSON_REPORTS = false;
 
 const fs::path BUILDS = fs::path(WZINFO_DIST_DIR).parent_path();
@@ -61,14 +62,15 @@ TEST(Compare, TwoRunsDifferInTheReplacedModuleOnly) {
         changes += field(module) + "FileVersion: 5.1.2600.0 (xpsp.080413-2111) -> unknown\r\n";
         changes += field(module) + "special build: (none) -> (private build 7)\r\n";
     }
-    std::vector<std::string> kinds{".txt"};
-    if (JSON_REPORTS) kinds.push_back(".json");
-    for (const std::string& kind : kinds) {
-        SCOPED_TRACE(kind);
-        ToolRun same = folder.run_file("wzcompare.exe", {"before" + kind, "again" + kind});
+    // The text reports; with the JSON reports, those and a mix of both kinds.
+    std::vector<std::pair<std::string, std::string>> kinds{{".txt", ".txt"}};
+    if (JSON_REPORTS) kinds.insert(kinds.end(), {{".json", ".json"}, {".txt", ".json"}});
+    for (const auto& [old_kind, new_kind] : kinds) {
+        SCOPED_TRACE(old_kind + " " + new_kind);
+        ToolRun same = folder.run_file("wzcompare.exe", {"before" + old_kind, "again" + new_kind});
         EXPECT_EQ(same.exit_code, 0);
         EXPECT_EQ(same.console, "No change: the reports are equal.\r\n");
-        ToolRun changed = folder.run_file("wzcompare.exe", {"before" + kind, "after" + kind});
+        ToolRun changed = folder.run_file("wzcompare.exe", {"before" + old_kind, "after" + new_kind});
         EXPECT_EQ(changed.exit_code, 1);
         EXPECT_EQ(changed.console, changes);
     }
