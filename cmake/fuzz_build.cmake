@@ -20,7 +20,7 @@ ExternalProject_Add(fuzz
 )
 
 set(WZINFO_FUZZ_SECONDS 15 CACHE STRING "How long the test command runs each fuzz target")
-foreach(target config wildcard cpuid_print report_text module_record smbios)
+foreach(target config wildcard cpuid_print report_text module_record smbios report_reader)
   set(seeds ${PROJECT_SOURCE_DIR}/fuzz/corpus/${target})
   if(target STREQUAL module_record)
     list(APPEND seeds ${CMAKE_BINARY_DIR}/win32/fixtures ${CMAKE_BINARY_DIR}/win64/fixtures)

@@ -1,11 +1,15 @@
 # The release package: `cmake --build build --target package` makes
-# wzinfo-<version>.zip with both programs, the sample configuration and the
-# user guide, the text files with CR LF line ends for Windows.
+# wzinfo-<version>.zip with both programs, the report comparison
+# wzcompare.exe, the sample configuration and the user guide, the text files
+# with CR LF line ends for Windows.
 set(WZINFO_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package-files)
 configure_file(${PROJECT_SOURCE_DIR}/docs/wzinfo.txt.in ${WZINFO_PACKAGE_DIR}/wzinfo.txt @ONLY NEWLINE_STYLE DOS)
 configure_file(${PROJECT_SOURCE_DIR}/examples/wzinfo.ini ${WZINFO_PACKAGE_DIR}/wzinfo.ini @ONLY NEWLINE_STYLE DOS)
 
+# wzcompare.exe is for support's own machine: it is packaged, but is not
+# one of the files in dist/ that go to the customer.
 install(FILES ${WZINFO_DIST_DIR}/wzinfo.exe ${WZINFO_DIST_DIR}/wzinfo_x64.bin
+              ${WZINFO_WIN32_DIR}/bin/wzcompare.exe
               ${WZINFO_PACKAGE_DIR}/wzinfo.ini ${WZINFO_PACKAGE_DIR}/wzinfo.txt
         DESTINATION .)
 

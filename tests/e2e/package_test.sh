@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The release package as a support engineer gets it: made with CPack,
 # unpacked into an empty folder, run there under Wine on its own sample
-# configuration. Also checks that both programs import only system DLLs.
+# configuration. Also checks that the programs import only system DLLs.
 #   package_test.sh BUILD_DIR      (WINEPREFIX names the test prefix)
 set -euo pipefail
 build=$1
@@ -15,7 +15,7 @@ zip="$scratch/out/wzinfo-1.0.3.1.zip"
 mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && cmake -E tar xf "$zip")
 listing=$(cd "$scratch/unpacked" && ls -A | sort | tr '\n' ' ')
-[ "$listing" = "wzinfo.exe wzinfo.ini wzinfo.txt wzinfo_x64.bin " ] || fail "package holds: $listing"
+[ "$listing" = "wzcompare.exe wzinfo.exe wzinfo.ini wzinfo.txt wzinfo_x64.bin " ] || fail "package holds: $listing"
 grep -q $'\r$' "$scratch/unpacked/wzinfo.txt" || fail "user guide without CR LF"
 [ "$(grep -c $'[^\r]$' "$scratch/unpacked/wzinfo.txt" || true)" = 0 ] || fail "user guide has LF-only lines"
 
@@ -28,10 +28,12 @@ grep -q $'^CPUID info\r$' "$report" || fail "no CPUID section"
 grep -qiP '^C:\\windows\\system32\\kernel32\.dll *\t\d' "$report" || fail "no kernel32.dll line"
 grep -q 'Running in Wow64' "$report" && fail "the 32-bit program did the run itself"
 grep -q -- '---waiting for keypress---' "$scratch/console.txt" || fail "no pause on the console"
+(cd "$scratch/unpacked" && WINEDEBUG=-all wine wzcompare.exe wzresult.txt wzresult.txt </dev/null >"$scratch/compare.txt" 2>&1) ||
+  fail "wzcompare.exe on one report twice: $(cat "$scratch/compare.txt")"
 
 # Statically linked: nothing but system DLLs in the import tables.
 allowed='^(kernel32|msvcrt|user32|version|setupapi|advapi32|ntdll|cfgmgr32|gdi32)\.dll$'
-for program in "$scratch/unpacked/wzinfo.exe" "$scratch/unpacked/wzinfo_x64.bin"; do
+for program in "$scratch/unpacked/wzinfo.exe" "$scratch/unpacked/wzinfo_x64.bin" "$scratch/unpacked/wzcompare.exe"; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p')
   [ -n "$dlls" ] || fail "no import table read from $program"
   while read -r dll; do

@@ -207,6 +207,11 @@ void keep_wineserver_running() {
 }  // namespace
 
 RunFolder::Started RunFolder::start(Program program, const std::vector<std::string>& extra_env) const {
+    return start_file(program_file(program), {}, extra_env);
+}
+
+RunFolder::Started RunFolder::start_file(const std::string& file, const std::vector<std::string>& args,
+                                         const std::vector<std::string>& extra_env) const {
     ensure_prefix(value_in(extra_env, "WINEPREFIX", setting("WINEPREFIX", WZINFO_WINEPREFIX)),
                   value_in(extra_env, "LANG", ""));
     keep_wineserver_running();
@@ -227,7 +232,10 @@ RunFolder::Started RunFolder::start(Program program, const std::vector<std::stri
         setenv("WINEDEBUG", "-all", 1);
         setenv("WINEPREFIX", setting("WINEPREFIX", WZINFO_WINEPREFIX).c_str(), 1);
         for (const auto& assignment : extra_env) putenv(const_cast<char*>(assignment.c_str()));
-        execlp("wine", "wine", program_file(program), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>("wine"), const_cast<char*>(file.c_str())};
+        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execvp("wine", argv.data());
         _exit(127);
     }
     close(pipe_fds[1]);
@@ -260,6 +268,10 @@ ToolRun RunFolder::finish(Started started) const {
 
 ToolRun RunFolder::run(Program program, const std::vector<std::string>& extra_env) const {
     return finish(start(program, extra_env));
+}
+
+ToolRun RunFolder::run_file(const std::string& file, const std::vector<std::string>& args) const {
+    return finish(start_file(file, args, {}));
 }
 
 ToolRun run_tool(Program program, const Scenario& scenario) {

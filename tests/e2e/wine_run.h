@@ -70,7 +70,13 @@ public:
     Started start(Program program, const std::vector<std::string>& extra_env = {}) const;
     ToolRun finish(Started started) const;
 
+    // Another program in the folder (a file name relative to it), with
+    // arguments.
+    ToolRun run_file(const std::string& file, const std::vector<std::string>& args) const;
+
 private:
+    Started start_file(const std::string& file, const std::vector<std::string>& args,
+                       const std::vector<std::string>& extra_env) const;
     std::string path_;
 };
 

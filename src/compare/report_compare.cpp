@@ -1,0 +1,395 @@
+#include "report_compare.h"
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Value = std::optional<std::string>;
+
+class ChangeList {
+public:
+    explicit ChangeList(std::vector<ReportChange>* changes) : changes_(changes) {}
+    void section(std::string name) { section_ = std::move(name); }
+    void add(const std::string& subject, const std::string& field, const Value& old_value, const Value& new_value) {
+        if (old_value != new_value) changes_->push_back({section_, subject, field, old_value, new_value});
+    }
+
+private:
+    std::vector<ReportChange>* changes_;
+    std::string section_;
+};
+
+std::string number(long long value) { return std::to_string(value); }
+
+std::string or_unknown(const Value& value) { return value ? *value : "unknown"; }
+
+// Pairs the items of two lists by key; an item whose key comes again is
+// told apart by its place among those of the same key. Pairs and removed
+// items come in the old list's order, added ones after them in the new one's.
+template <typename Item>
+void pair_up(const std::vector<Item>& old_items, const std::vector<Item>& new_items,
+             const std::function<std::string(const Item&)>& key,
+             const std::function<void(const Item*, const Item*)>& visit) {
+    auto index = [&](const std::vector<Item>& items) {
+        std::map<std::pair<std::string, int>, const Item*> by_key;
+        std::map<std::string, int> seen;
+        std::vector<std::pair<std::string, int>> order;
+        for (const Item& item : items) {
+            std::string k = key(item);
+            auto id = std::make_pair(k, seen[k]++);
+            by_key[id] = &item;
+            order.push_back(id);
+        }
+        return std::make_pair(by_key, order);
+    };
+    auto [old_by_key, old_order] = index(old_items);
+    auto [new_by_key, new_order] = index(new_items);
+    for (const auto& id : old_order) {
+        auto found = new_by_key.find(id);
+        visit(old_by_key[id], found == new_by_key.end() ? nullptr : found->second);
+    }
+    for (const auto& id : new_order)
+        if (!old_by_key.count(id)) visit(nullptr, new_by_key[id]);
+}
+
+// --- report and system ---
+
+void compare_header(const ReportRecord& a, const ReportRecord& b, ChangeList& out) {
+    out.section("report");
+    out.add("", "Tool version", a.tool_version, b.tool_version);
+    out.add("", "Running in Wow64", a.wow64 ? "yes" : "no", b.wow64 ? "yes" : "no");
+    out.add("", "Outcome", a.refused ? "executed from invalid path" : "report",
+            b.refused ? "executed from invalid path" : "report");
+    // Lines that fit nowhere are compared as a whole, whatever their place.
+    std::function<std::string(const std::string&)> self = [](const std::string& line) { return line; };
+    pair_up<std::string>(a.other_lines, b.other_lines, self, [&](const std::string* x, const std::string* y) {
+        if (!x || !y) out.add("", "Unread line", x ? Value(*x) : Value(), y ? Value(*y) : Value());
+    });
+}
+
+std::string os_text(const SystemRecord& s) {
+    return s.os_name + " " + number(s.major) + "." + number(s.minor) + "." + number(s.build);
+}
+
+std::string processor_text(const SystemRecord& s) {
+    std::string text = "(";
+    text += number(s.processor_count) + ") " + s.architecture + " " + number(s.processor_level) + ".";
+    return text + number(s.revision_high) + "." + number(s.revision_low);
+}
+
+void compare_system(const ReportRecord& a, const ReportRecord& b, ChangeList& out) {
+    out.section("system");
+    if (!a.system || !b.system) {
+        out.add("", "Windows info", a.system ? Value(os_text(*a.system)) : Value(),
+                b.system ? Value(os_text(*b.system)) : Value());
+        return;
+    }
+    const SystemRecord &x = *a.system, &y = *b.system;
+    out.add("", "OS", os_text(x), os_text(y));
+    auto pack = [](const SystemRecord& s) { return s.service_pack == 0 ? std::string("none") : number(s.service_pack); };
+    out.add("", "Service Pack", pack(x), pack(y));
+    // The clock is left out: it is estimated over a tenth of a second and
+    // spreads by a fifth between two runs of a loaded or virtual machine; a
+    // different processor shows in its CPUID signature and name.
+    out.add("", "Processor", processor_text(x), processor_text(y));
+    out.add("", "Memory", number(x.memory_mb) + " MB", number(y.memory_mb) + " MB");
+}
+
+// --- CPUID ---
+
+std::string hex8(std::uint32_t value, bool upper) {
+    char text[16];
+    std::snprintf(text, sizeof text, upper ? "%08X" : "%08x", static_cast<unsigned>(value));
+    return text;
+}
+
+std::string cpuid_value(const CpuidLine& line) {
+    switch (line.kind) {
+        case CpuidLineKind::vendor: return hex8(line.eax, true) + " [" + line.text + "]";
+        case CpuidLineKind::name: return line.text;
+        case CpuidLineKind::registers: break;
+    }
+    return hex8(line.eax, false) + " " + hex8(line.ebx, false) + " " + hex8(line.ecx, false) + " " +
+           hex8(line.edx, false);
+}
+
+bool same_cpuid(const CpuidLine& x, const CpuidLine& y) {
+    CpuidLine a = without_core_bits(x), b = without_core_bits(y);
+    return a.kind == b.kind && a.eax == b.eax && a.ebx == b.ebx && a.ecx == b.ecx && a.edx == b.edx &&
+           a.text == b.text;
+}
+
+void compare_cpuid(const ReportRecord& a, const ReportRecord& b, ChangeList& out) {
+    out.section("cpuid");
+    if (!a.cpuid || !b.cpuid) {
+        auto count = [](const ReportRecord& r) {
+            return r.cpuid ? Value(number(static_cast<long long>(r.cpuid->size())) + " lines") : Value();
+        };
+        out.add("", "CPUID info", count(a), count(b));
+        return;
+    }
+    std::function<std::string(const CpuidLine&)> key = [](const CpuidLine& line) {
+        return hex8(line.leaf, true) + (line.kind == CpuidLineKind::name ? " name" : "");
+    };
+    pair_up<CpuidLine>(*a.cpuid, *b.cpuid, key, [&](const CpuidLine* x, const CpuidLine* y) {
+        if (x && y && same_cpuid(*x, *y)) return;
+        out.add(hex8((x ? x : y)->leaf, true), "", x ? Value(cpuid_value(*x)) : Value(),
+                y ? Value(cpuid_value(*y)) : Value());
+    });
+}
+
+// --- files ---
+
+std::string file_rest_text(const FileRecord& f) {
+    switch (f.outcome) {
+        case FileOutcome::not_found: return "Not found";
+        case FileOutcome::not_a_module: return "Not a module";
+        case FileOutcome::unreadable: return f.raw;
+        case FileOutcome::module: break;
+    }
+    std::string text = or_unknown(f.file_version) + " : " + or_unknown(f.file_version_string) + " : " +
+                       or_unknown(f.module_info_version) + " [" + std::string(1, f.build_letter) + "]";
+    if (f.special_build) text += " (" + or_unknown(f.special_build_text) + ")";
+    return text;
+}
+
+Value special_text(const FileRecord& f) {
+    if (!f.special_build) return std::nullopt;
+    std::string text = "(";
+    return text + or_unknown(f.special_build_text) + ")";
+}
+
+void compare_details(const std::map<std::string, std::string>& x, const std::map<std::string, std::string>& y,
+                     const std::string& subject, const std::string& prefix, ChangeList& out) {
+    std::map<std::string, std::pair<Value, Value>> both;
+    for (const auto& [name, value] : x) both[name].first = value;
+    for (const auto& [name, value] : y) both[name].second = value;
+    for (const auto& [name, values] : both) out.add(subject, prefix + name, values.first, values.second);
+}
+
+// One file's line in both reports: the whole rest when it is a module in
+// only one of them (or unreadable), else field by field.
+void compare_file(const FileRecord& x, const FileRecord& y, const std::string& subject, const std::string& prefix,
+                  ChangeList& out) {
+    if (x.outcome != FileOutcome::module || y.outcome != FileOutcome::module) {
+        out.add(subject, prefix, file_rest_text(x), file_rest_text(y));
+    } else {
+        out.add(subject, prefix + "file version", or_unknown(x.file_version), or_unknown(y.file_version));
+        out.add(subject, prefix + "FileVersion", or_unknown(x.file_version_string), or_unknown(y.file_version_string));
+        out.add(subject, prefix + "module-info version", or_unknown(x.module_info_version),
+                or_unknown(y.module_info_version));
+        out.add(subject, prefix + "build", std::string(1, x.build_letter), std::string(1, y.build_letter));
+        out.add(subject, prefix + "special build", special_text(x), special_text(y));
+    }
+    compare_details(x.details, y.details, subject, prefix, out);
+}
+
+void compare_file_list(const std::vector<FileRecord>& a, const std::vector<FileRecord>& b, ChangeList& out) {
+    std::function<std::string(const FileRecord&)> key = [](const FileRecord& f) { return f.path; };
+    pair_up<FileRecord>(a, b, key, [&](const FileRecord* x, const FileRecord* y) {
+        if (x && y)
+            compare_file(*x, *y, x->path, "", out);
+        else
+            out.add((x ? x : y)->path, "", x ? Value(file_rest_text(*x)) : Value(), y ? Value(file_rest_text(*y)) : Value());
+    });
+}
+
+// --- devices ---
+
+// The report shows "&" and "\" of a hardware ID as blanks; IDs are
+// compared as it shows them, so a text and a JSON report agree.
+std::string shown_id(const std::string& id) {
+    std::string shown = id;
+    for (char& c : shown)
+        if (c == '&' || c == '\\') c = ' ';
+    return shown;
+}
+
+std::string device_text(const DeviceLine& d) {
+    return shown_id(d.hardware_id) + (d.description ? " (" + *d.description + ")" : "");
+}
+
+void compare_device_list(const std::vector<DeviceLine>& a, const std::vector<DeviceLine>& b,
+                         const std::string& subject, const std::string& field, ChangeList& out) {
+    std::function<std::string(const DeviceLine&)> key = [](const DeviceLine& d) { return shown_id(d.hardware_id); };
+    pair_up<DeviceLine>(a, b, key, [&](const DeviceLine* x, const DeviceLine* y) {
+        out.add(subject, field, x ? Value(device_text(*x)) : Value(), y ? Value(device_text(*y)) : Value());
+    });
+}
+
+void compare_parents(const DeviceMatchRecord& x, const DeviceMatchRecord& y, const std::string& subject,
+                     ChangeList& out) {
+    if (x.parents_asked != y.parents_asked) {
+        out.add(subject, "parents", x.parents_asked ? Value("asked") : Value(), y.parents_asked ? Value("asked") : Value());
+        return;
+    }
+    // A parent chain is an order: compared level by level.
+    std::size_t levels = std::max(x.parents.size(), y.parents.size());
+    for (std::size_t i = 0; i < levels; ++i) {
+        auto at = [&](const DeviceMatchRecord& m) {
+            return i < m.parents.size() ? Value(device_text(m.parents[i])) : Value();
+        };
+        out.add(subject, "parent " + number(static_cast<long long>(i + 1)), at(x), at(y));
+    }
+}
+
+void compare_neighbourhoods(const DeviceMatchRecord& x, const DeviceMatchRecord& y, const std::string& subject,
+                            ChangeList& out) {
+    std::function<std::string(const NeighbourhoodRecord&)> key = [](const NeighbourhoodRecord& n) {
+        return number(n.level);
+    };
+    pair_up<NeighbourhoodRecord>(x.neighbourhoods, y.neighbourhoods, key,
+                                 [&](const NeighbourhoodRecord* p, const NeighbourhoodRecord* q) {
+        std::string field = "neighbourhood lev." + number((p ? p : q)->level);
+        if (p && q)
+            compare_device_list(p->devices, q->devices, subject, field, out);
+        else
+            out.add(subject, field, p ? Value("asked") : Value(), q ? Value("asked") : Value());
+    });
+}
+
+void compare_device_details(const DeviceMatchRecord& x, const DeviceMatchRecord& y, const std::string& subject,
+                            ChangeList& out) {
+    if (!x.details || !y.details) {
+        out.add(subject, "state", x.details ? Value(x.details->state) : Value(),
+                y.details ? Value(y.details->state) : Value());
+        return;
+    }
+    const DeviceDetailsRecord &p = *x.details, &q = *y.details;
+    out.add(subject, "state", p.state, q.state);
+    out.add(subject, "service", p.service, q.service);
+    if (p.file && q.file && p.file->path == q.file->path) {
+        compare_file(*p.file, *q.file, subject, "driver " + p.file->path + " ", out);
+    } else {
+        auto line = [](const std::optional<FileRecord>& f) {
+            return f ? Value(f->path + " " + file_rest_text(*f)) : Value();
+        };
+        out.add(subject, "driver file", line(p.file), line(q.file));
+    }
+    compare_details(p.details, q.details, subject, "", out);
+}
+
+void compare_devices(const ReportRecord& a, const ReportRecord& b, ChangeList& out) {
+    out.section("devices");
+    // Matches are told apart by their [devices] entry where both reports
+    // name it; the text report does not, and then the hardware ID alone
+    // pairs them.
+    auto all_named = [](const ReportRecord& r) {
+        for (const auto& m : r.devices)
+            if (!m.pattern) return false;
+        return true;
+    };
+    bool by_entry = all_named(a) && all_named(b);
+    std::function<std::string(const DeviceMatchRecord&)> key = [&](const DeviceMatchRecord& m) {
+        std::string id = shown_id(m.device.hardware_id);
+        return by_entry ? *m.pattern + "\n" + m.options.value_or("") + "\n" + id : id;
+    };
+    pair_up<DeviceMatchRecord>(a.devices, b.devices, key, [&](const DeviceMatchRecord* x, const DeviceMatchRecord* y) {
+        const DeviceMatchRecord& any = x ? *x : *y;
+        std::string subject = shown_id(any.device.hardware_id);
+        if (by_entry) {
+            std::string options = any.options.value_or("");
+            subject += " [" + *any.pattern + (options.empty() ? "" : "," + options) + "]";
+        }
+        if (!x || !y) {
+            out.add(subject, "", x ? Value("matched") : Value("not matched"), y ? Value("matched") : Value("not matched"));
+            return;
+        }
+        out.add(subject, "description", x->device.description, y->device.description);
+        compare_device_details(*x, *y, subject, out);
+        compare_parents(*x, *y, subject, out);
+        compare_neighbourhoods(*x, *y, subject, out);
+    });
+}
+
+std::string heading_of(const std::string& section) {
+    if (section == "report") return "Report";
+    if (section == "system") return "Windows info";
+    if (section == "cpuid") return "CPUID info";
+    if (section == "files") return "File info";
+    if (section == "folders") return "Folder info";
+    return "Device info";
+}
+
+std::string value_text(const Value& value) { return value ? *value : "(none)"; }
+
+std::string change_line(const ReportChange& c) {
+    std::string values = value_text(c.old_value) + " -> " + value_text(c.new_value);
+    if (c.section == "files" || c.section == "folders") {
+        std::string field = c.subject;
+        if (field.size() < 35) field.append(35 - field.size(), ' ');
+        return field + "\t" + (c.field.empty() ? "" : c.field + ": ") + values;
+    }
+    if (c.section == "cpuid" && !c.subject.empty()) return c.subject + " : " + values;
+    if (c.section == "devices") return "    " + c.subject + " : " + (c.field.empty() ? "" : c.field + ": ") + values;
+    std::string label = c.field;
+    if (label.size() < 9) label.append(9 - label.size(), ' ');
+    return label + ": " + values;
+}
+
+}  // namespace
+
+CpuidLine without_core_bits(const CpuidLine& line) {
+    CpuidLine bare = line;
+    if (bare.kind != CpuidLineKind::registers) return bare;
+    switch (bare.leaf) {
+        case 0x1: bare.ebx &= 0x00FFFFFFu; break;  // initial APIC ID
+        case 0xB:
+        case 0x1F: bare.edx = 0; break;  // x2APIC ID
+        case 0x1A: bare.eax = 0; break;  // hybrid core type and native model
+        case 0x8000001Eu:  // extended APIC ID, core (compute unit) and node IDs
+            bare.eax = 0;
+            bare.ebx &= ~0xFFu;
+            bare.ecx &= ~0xFFu;
+            break;
+        case 0x80000026u: bare.edx = 0; break;  // extended topology: x2APIC ID
+        default: break;
+    }
+    return bare;
+}
+
+std::vector<ReportChange> compare_reports(const ReportRecord& a, const ReportRecord& b) {
+    std::vector<ReportChange> changes;
+    ChangeList out(&changes);
+    compare_header(a, b, out);
+    compare_system(a, b, out);
+    compare_cpuid(a, b, out);
+    out.section("files");
+    compare_file_list(a.files, b.files, out);
+    out.section("folders");
+    compare_file_list(a.folders, b.folders, out);
+    compare_devices(a, b, out);
+    return changes;
+}
+
+std::string changes_text(const std::vector<ReportChange>& changes) {
+    if (changes.empty()) return "No change: the reports are equal.\n";
+    std::string text, section;
+    for (const ReportChange& c : changes) {
+        if (c.section != section) {
+            if (!section.empty()) text += "\n";
+            section = c.section;
+            text += heading_of(section) + "\n\n";
+        }
+        text += change_line(c) + "\n";
+    }
+    return text;
+}
+
+std::string changes_json(const std::vector<ReportChange>& changes) {
+    using json = nlohmann::ordered_json;  // members in the order written
+    json list = json::array();
+    auto value = [](const Value& v) { return v ? json(*v) : json(nullptr); };
+    for (const ReportChange& c : changes)
+        list.push_back({{"section", c.section},
+                        {"subject", c.subject},
+                        {"field", c.field},
+                        {"old", value(c.old_value)},
+                        {"new", value(c.new_value)}});
+    json document = {{"equal", changes.empty()}, {"changes", list}};
+    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}

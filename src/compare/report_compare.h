@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report_record.h"
+
+// One difference between two reports: what changed (section, the file,
+// device or leaf it belongs to, the field) and its value in each report; a
+// side without the thing has no value.
+struct ReportChange {
+    std::string section;  // report, system, cpuid, files, folders, devices
+    std::string subject;  // path, hardware ID or leaf; empty for the system
+    std::string field;    // empty when the whole line is the value
+    std::optional<std::string> old_value;
+    std::optional<std::string> new_value;
+};
+
+// What changed from old_report to new_report, section by section. The
+// creation time never counts, nor the clock estimate, nor the CPUID bits
+// that tell which core the program ran on.
+std::vector<ReportChange> compare_reports(const ReportRecord& old_report, const ReportRecord& new_report);
+
+// The CPUID registers with the core's own bits (APIC and core IDs, the core
+// type of a hybrid processor) cleared.
+CpuidLine without_core_bits(const CpuidLine& line);
+
+// The changes in the report's style, under its section headings, one change
+// a line "old -> new"; one line saying so when there is none.
+std::string changes_text(const std::vector<ReportChange>& changes);
+
+// The changes as a JSON document (UTF-8; bytes of a text report that are not
+// UTF-8 become U+FFFD).
+std::string changes_json(const std::vector<ReportChange>& changes);

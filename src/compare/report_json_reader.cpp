@@ -1,0 +1,219 @@
+#include "report_json_reader.h"
+
+#include <cstdint>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "../devices/device_report.h"
+#include "../sysinfo/cpuid_dump.h"
+#include "report_text_parser.h"
+
+namespace {
+
+using nlohmann::json;
+
+// A member whose value lies outside what its field can hold.
+struct ShapeError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Numbers are taken only as the integers they must be: a fraction or a
+// value out of range is a document of another shape, never cut to fit.
+long long integer(const json& value, long long low, long long high) {
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= static_cast<std::uint64_t>(high))
+        return static_cast<long long>(value.get<std::uint64_t>());
+    if (value.is_number_integer() && !value.is_number_unsigned()) {
+        long long n = value.get<long long>();
+        if (n >= low && n <= high) return n;
+    }
+    throw ShapeError("a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+                     " expected, found " + value.dump());
+}
+
+const json& array(const json& value) {
+    if (!value.is_array()) throw ShapeError("a list expected, found " + value.dump());
+    return value;
+}
+
+std::uint32_t u32(const json& value) { return static_cast<std::uint32_t>(integer(value, 0, UINT32_MAX)); }
+std::int32_t i32(const json& value) { return static_cast<std::int32_t>(integer(value, INT32_MIN, INT32_MAX)); }
+
+// A member that a later report may hold as text or as anything else.
+std::string as_text(const json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+
+std::optional<std::string> text_or_null(const json& object, const char* name) {
+    const json& value = object.at(name);
+    if (value.is_null()) return std::nullopt;
+    return value.get<std::string>();
+}
+
+// Members beyond those a reader of this version knows: a later report's
+// further facts, compared by name.
+std::map<std::string, std::string> further_members(const json& object, const std::set<std::string>& known) {
+    std::map<std::string, std::string> details;
+    for (const auto& [name, value] : object.items())
+        if (!known.count(name)) details[name] = as_text(value);
+    return details;
+}
+
+SystemRecord read_system(const json& s) {
+    SystemRecord system;
+    system.os_name = s.at("platform_name").get<std::string>();
+    system.major = u32(s.at("major"));
+    system.minor = u32(s.at("minor"));
+    system.build = u32(s.at("build"));
+    system.service_pack = i32(s.at("service_pack"));
+    const json& p = s.at("processor");
+    system.processor_count = u32(p.at("count"));
+    system.architecture = p.at("architecture_name").get<std::string>();
+    system.processor_level = u32(p.at("level"));
+    std::uint32_t revision = u32(p.at("revision"));
+    system.revision_high = revision >> 8;
+    system.revision_low = revision & 0xFF;
+    system.clock_mhz = i32(p.at("clock_mhz"));
+    system.memory_mb = u32(s.at("memory_mb"));
+    return system;
+}
+
+// The dump as the text report shows it, from the same printer.
+std::vector<CpuidLine> read_cpuid(const json& list) {
+    std::vector<CpuidRecord> records;
+    for (const json& r : array(list))
+        records.push_back({u32(r.at("leaf")), u32(r.at("eax")),
+                           u32(r.at("ebx")), u32(r.at("ecx")),
+                           u32(r.at("edx"))});
+    auto bytes = static_cast<std::int32_t>(records.size() * sizeof(CpuidRecord));
+    std::string dump = cpuid_dump_text(records.data(), bytes);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = dump.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(dump.substr(at, end - at));
+    return parse_cpuid_dump(lines);
+}
+
+const std::set<std::string> FILE_MEMBERS = {"path",         "found",         "module",
+                                            "file_version", "file_version_string", "module_info_version",
+                                            "build",        "special_build", "special_build_text",
+                                            "part"};
+
+FileRecord read_file(const json& f) {
+    FileRecord file;
+    file.path = f.at("path").get<std::string>();
+    if (!f.at("found").get<bool>()) {
+        file.outcome = FileOutcome::not_found;
+    } else if (!f.at("module").get<bool>()) {
+        file.outcome = FileOutcome::not_a_module;
+    } else {
+        file.outcome = FileOutcome::module;
+        file.file_version = text_or_null(f, "file_version");
+        file.file_version_string = text_or_null(f, "file_version_string");
+        file.module_info_version = text_or_null(f, "module_info_version");
+        std::string letter = f.at("build").get<std::string>();
+        file.build_letter = letter.size() == 1 ? letter[0] : '?';
+        file.special_build = f.at("special_build").get<bool>();
+        if (file.special_build) file.special_build_text = text_or_null(f, "special_build_text");
+    }
+    file.details = further_members(f, FILE_MEMBERS);
+    return file;
+}
+
+// Devices whose hardware IDs could not be read have no line in the report.
+std::vector<DeviceLine> read_listed(const json& list) {
+    std::vector<DeviceLine> devices;
+    for (const json& d : array(list)) {
+        if (d.at("hardware_id").is_null()) continue;
+        devices.push_back({d.at("hardware_id").get<std::string>(), text_or_null(d, "description")});
+    }
+    return devices;
+}
+
+DeviceDetailsRecord read_details(const json& d) {
+    DeviceDetailsRecord details;
+    const json& state = d.at("state");
+    DeviceDetails facts;
+    if (!state.is_null()) {
+        facts.status_known = true;
+        facts.status = u32(state.at("status"));
+        const json& problem = state.at("problem");
+        facts.problem = problem.is_null() ? 0 : u32(problem);
+    }
+    details.state = device_state_text(facts);
+    details.service = text_or_null(d, "service");
+    if (!d.at("file").is_null()) details.file = read_file(d.at("file"));
+    details.details = further_members(d, {"state", "service", "file"});
+    return details;
+}
+
+DeviceMatchRecord read_match(const json& m, const std::string& pattern, const std::string& options) {
+    DeviceMatchRecord match;
+    match.pattern = pattern;
+    match.options = options;
+    if (!m.at("hardware_id").is_null()) match.device.hardware_id = m.at("hardware_id").get<std::string>();
+    match.device.description = text_or_null(m, "description");
+    if (!m.at("details").is_null()) match.details = read_details(m.at("details"));
+    match.parents_asked = !m.at("parents").is_null();
+    if (match.parents_asked) match.parents = read_listed(m.at("parents"));
+    for (const json& n : array(m.at("neighbourhoods")))
+        match.neighbourhoods.push_back({i32(n.at("level")), read_listed(n.at("devices"))});
+    return match;
+}
+
+void read_document(const json& doc, ReportRecord* report) {
+    report->tool_version = doc.at("tool").at("version").get<std::string>();
+    report->created = doc.at("created").get<std::string>();
+    report->wow64 = doc.at("wow64").get<bool>();
+    if (!doc.at("system").is_null()) report->system = read_system(doc.at("system"));
+    if (!doc.at("cpuid").is_null()) report->cpuid = read_cpuid(doc.at("cpuid"));
+    report->refused = doc.at("refused").get<bool>();
+    for (const json& f : array(doc.at("files"))) {
+        std::string part = f.at("part").get<std::string>();
+        (part == "folders" ? report->folders : report->files).push_back(read_file(f));
+    }
+    for (const json& entry : array(doc.at("devices"))) {
+        std::string pattern = entry.at("pattern").get<std::string>();
+        std::string options = entry.at("options").get<std::string>();
+        for (const json& m : array(entry.at("matches"))) report->devices.push_back(read_match(m, pattern, options));
+    }
+}
+
+std::string_view without_byte_order_mark(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    return text;
+}
+
+}  // namespace
+
+bool looks_like_report_json(std::string_view text) {
+    text = without_byte_order_mark(text);
+    std::size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && text[first] == '{';
+}
+
+bool read_report_json(std::string_view text, ReportRecord* report, std::string* error) {
+    *report = ReportRecord{};
+    json doc = json::parse(without_byte_order_mark(text), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        *error = "not a JSON report: the text is no JSON object";
+        return false;
+    }
+    auto schema = doc.find("schema");
+    if (schema == doc.end() || !schema->is_number_integer()) {
+        *error = "not a wzinfo JSON report: no \"schema\" version";
+        return false;
+    }
+    if (schema->get<long long>() != REPORT_JSON_SCHEMA) {
+        *error = "JSON report of schema version " + std::to_string(schema->get<long long>()) +
+                 ", which this wzcompare does not know (it reads version " + std::to_string(REPORT_JSON_SCHEMA) + ")";
+        return false;
+    }
+    try {
+        read_document(doc, report);
+    } catch (const std::exception& e) {
+        *report = ReportRecord{};
+        *error = std::string("JSON report does not have the shape of schema version 1: ") + e.what();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One report as the comparison sees it, read from the text report or from
+// the JSON report. A fact that the source does not carry is absent, never
+// filled in: the text report has no [devices] patterns, for instance.
+
+// The "Windows info" section, as printed.
+struct SystemRecord {
+    std::string os_name;  // "Windows NT" or "Windows"
+    std::uint32_t major = 0, minor = 0, build = 0;
+    std::int32_t service_pack = 0;  // 0: none shown
+    std::uint32_t processor_count = 0;
+    std::string architecture;  // "x86", "x64", "unknown"
+    std::uint32_t processor_level = 0;
+    std::uint32_t revision_high = 0, revision_low = 0;
+    std::int32_t clock_mhz = 0;
+    std::uint32_t memory_mb = 0;
+};
+
+// One line of the CPUID dump: a vendor line (leaf, eax and the vendor text),
+// a processor-name line (the text alone) or the four registers of a leaf.
+enum class CpuidLineKind { registers, vendor, name };
+
+struct CpuidLine {
+    CpuidLineKind kind = CpuidLineKind::registers;
+    std::uint32_t leaf = 0;  // for a name line: the leaf that completes it
+    std::uint32_t eax = 0, ebx = 0, ecx = 0, edx = 0;
+    std::string text;  // vendor or name text
+};
+
+// How a file line ends: the file was not found, is no module, or is a module
+// with its versions. `unreadable` keeps a line the reader could not take
+// apart, so that it still takes part in the comparison as a whole.
+enum class FileOutcome { not_found, not_a_module, module, unreadable };
+
+struct FileRecord {
+    std::string path;
+    FileOutcome outcome = FileOutcome::unreadable;
+    // A module's fields; "unknown" in the report is an empty optional.
+    std::optional<std::string> file_version;
+    std::optional<std::string> file_version_string;
+    std::optional<std::string> module_info_version;
+    char build_letter = 'R';
+    bool special_build = false;
+    std::optional<std::string> special_build_text;
+    std::string raw;  // the line after the path, for an unreadable line
+    // Further facts a later report carries (name -> value as text).
+    std::map<std::string, std::string> details;
+};
+
+// A device as the report lists it: its first hardware ID and, when it has
+// one, its description.
+struct DeviceLine {
+    std::string hardware_id;
+    std::optional<std::string> description;
+};
+
+struct NeighbourhoodRecord {
+    long level = 0;
+    std::vector<DeviceLine> devices;  // none: "-- nobody --"
+};
+
+// devicedetails=1: the state, the driver service and the driver's file line.
+struct DeviceDetailsRecord {
+    std::string state;
+    std::optional<std::string> service;
+    std::optional<FileRecord> file;
+    std::map<std::string, std::string> details;
+};
+
+struct DeviceMatchRecord {
+    std::optional<std::string> pattern;  // the [devices] entry; the text lacks it
+    std::optional<std::string> options;
+    DeviceLine device;
+    std::optional<DeviceDetailsRecord> details;
+    bool parents_asked = false;
+    std::vector<DeviceLine> parents;  // nearest first
+    std::vector<NeighbourhoodRecord> neighbourhoods;
+};
+
+struct ReportRecord {
+    std::string tool_version;
+    std::optional<std::string> created;  // never compared
+    bool wow64 = false;
+    std::optional<SystemRecord> system;
+    std::optional<std::vector<CpuidLine>> cpuid;  // present with its heading
+    bool refused = false;  // run from a forbidden folder
+    std::vector<FileRecord> files;    // [files] entries
+    std::vector<FileRecord> folders;  // the folder scans' hits
+    std::vector<DeviceMatchRecord> devices;
+    // Lines of a text report that fit nowhere (a damaged or edited report).
+    std::vector<std::string> other_lines;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report_record.h"
+
+// Reads a text report (wzresult.txt, CR LF or LF line ends) into the record.
+// False, with the reason in *error, when the text is no report at all (its
+// first line is not the tool's line). Past that line nothing is refused: a
+// line the reader does not know lands in other_lines, so no line of a
+// damaged report is silently lost.
+bool parse_report_text(std::string_view text, ReportRecord* report, std::string* error);
+
+// Whether the text begins as a text report does.
+bool looks_like_report_text(std::string_view text);
+
+// One file line: the name in its field, a tab, then "Not found", "Not a
+// module" or the module's versions. False for a line without a tab.
+bool parse_file_line(std::string_view line, FileRecord* file);
+
+// The lines of a CPUID dump, as the report prints them.
+std::vector<CpuidLine> parse_cpuid_dump(const std::vector<std::string>& lines);

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The wzcompare program's exit codes and outputs, as a script sees them:
+# 0 equal, 1 different, 2 trouble (arguments, unreadable file, no report).
+#   wzcompare_cli_test.sh WZCOMPARE CASES_DIR
+set -uo pipefail
+wzcompare=$1 cases=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The two reports of a case file.
+sed -n '/^-- old --$/,/^-- new --$/p' "$cases/files.test" | sed '1d;$d' > "$work/old.txt"
+sed -n '/^-- new --$/,/^-- changes --$/p' "$cases/files.test" | sed '1d;$d' > "$work/new.txt"
+printf 'not a report\n' > "$work/other.txt"
+
+failed=0
+# expect CODE PATTERN ARGS...: exit code, and a pattern that the output
+# (standard output and error together) must contain.
+expect() {
+  local code=$1 pattern=$2
+  shift 2
+  local out status
+  out=$("$wzcompare" "$@" 2>&1)
+  status=$?
+  if [ "$status" -ne "$code" ] || ! grep -qF -- "$pattern" <<<"$out"; then
+    echo "FAIL: wzcompare $* gave $status (wanted $code, output with \"$pattern\"):"
+    echo "$out"
+    failed=1
+  fi
+}
+
+expect 0 "No change" "$work/old.txt" "$work/old.txt"
+expect 1 "file version: 10.0.18362.1350 -> 10.0.19041.1" "$work/old.txt" "$work/new.txt"
+expect 1 '"section": "files"' --json "$work/old.txt" "$work/new.txt"
+expect 0 '"equal": true' "$work/new.txt" --json "$work/new.txt"
+expect 2 "$work/missing.txt cannot be read" "$work/old.txt" "$work/missing.txt"
+expect 2 "other.txt: neither a text report" "$work/other.txt" "$work/old.txt"
+expect 2 "unknown option --fast" --fast "$work/old.txt" "$work/new.txt"
+expect 2 "usage: wzcompare" "$work/old.txt"
+expect 0 "usage: wzcompare" --help
+
+# The JSON list of changes is JSON.
+"$wzcompare" --json "$work/old.txt" "$work/new.txt" > "$work/changes.json"
+python3 -m json.tool "$work/changes.json" >/dev/null || {
+  echo "FAIL: --json output is no JSON"
+  failed=1
+}
+exit $failed
