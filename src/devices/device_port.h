@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "../files/file_line.h"
+
 // The device-installation and configuration-manager services as the device
 // report sees them. The Windows layer fills it with SetupAPI and
 // cfgmgr32.dll (real_device_port); tests give a device tree of their own.
@@ -41,6 +43,10 @@ struct DevicePort {
     bool (*node_status)(std::uint32_t dev_inst, std::uint32_t* status, std::uint32_t* problem);
     // The full path of the binary a driver service names, or "" when it names none.
     std::string (*service_binary)(const char* service);
-    // A file's report line, made as every file line of the report is.
-    std::string (*file_line)(const std::string& path);
+    // A file's report line, gathered as every file line of the report is.
+    FileLine (*file_line)(const std::string& path);
+    // read_property in the platform's wide form (UTF-16 code units). May be
+    // null: then no wide text is read.
+    bool (*read_property_wide)(DeviceSet set, const DeviceRecord& device, std::uint32_t property, void* buffer,
+                               std::uint32_t size, std::uint32_t* required, std::uint32_t* error) = nullptr;
 };

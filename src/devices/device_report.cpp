@@ -96,8 +96,28 @@ Neighbourhood neighbourhood(const DevicePort& port, DeviceSet set, std::int32_t 
 void append_lines(std::string& text, const ListedDevice& device) {
     if (!device.readable) return;
     std::string margin(static_cast<std::size_t>(4 + (device.indent > 0 ? device.indent : 0)), ' ');
-    text += margin + device.hardware_id + "\n";
+    text += margin + printed_hardware_id(device.hardware_id) + "\n";
     if (device.description) text += margin + *device.description + "\n\n";
+}
+
+// A property's text in the platform's wide form; nothing when it cannot be
+// read.
+std::optional<WideText> wide_device_property(const DevicePort& port, DeviceSet set, const DeviceRecord& device,
+                                             std::uint32_t property) {
+    std::vector<WideChar> units(128);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::uint32_t required = 0, error = 0;
+        auto bytes = static_cast<std::uint32_t>(units.size() * sizeof(WideChar));
+        if (port.read_property_wide(set, device, property, units.data(), bytes, &required, &error)) {
+            // The value ends at its first terminator, or at the buffer's end.
+            std::size_t n = 0;
+            while (n < units.size() && units[n] != 0) ++n;
+            return WideText(units.data(), n);
+        }
+        if (error != ERROR_CODE_INSUFFICIENT_BUFFER || required <= bytes || required > (1u << 24)) break;
+        units.assign(required / sizeof(WideChar) + 1, 0);
+    }
+    return std::nullopt;
 }
 
 // Replaces the first character of every occurrence of `what` (from
@@ -151,17 +171,22 @@ ListedDevice list_device(const DevicePort& port, DeviceSet set, std::int32_t mem
     if (get_device_property(port, set, device, PROPERTY_HARDWARE_ID, text.get()) != 0) return listed;
     listed.readable = true;
     listed.hardware_id = text_of(text.get());
-    for (char& c : listed.hardware_id)
-        if (c == '&' || c == '\\') c = ' ';
-    if (get_device_property(port, set, device, PROPERTY_DEVICE_DESCRIPTION, text.get()) == 0)
+    if (get_device_property(port, set, device, PROPERTY_DEVICE_DESCRIPTION, text.get()) == 0) {
         listed.description = text_of(text.get());
+        if (port.read_property_wide)
+            listed.wide_description = wide_device_property(port, set, device, PROPERTY_DEVICE_DESCRIPTION);
+    }
     return listed;
 }
 
-namespace {
+std::string printed_hardware_id(const std::string& id) {
+    std::string printed = id;
+    for (char& c : printed)
+        if (c == '&' || c == '\\') c = ' ';
+    return printed;
+}
 
-constexpr std::uint32_t DN_STARTED = 0x00000008u;
-constexpr std::uint32_t DN_HAS_PROBLEM = 0x00000400u;
+namespace {
 
 DeviceDetails gather_details(const DevicePort& port, DeviceSet set, const DeviceRecord& device) {
     DeviceDetails details;
@@ -170,7 +195,7 @@ DeviceDetails gather_details(const DevicePort& port, DeviceSet set, const Device
     if (get_device_property(port, set, device, PROPERTY_SERVICE, service.get()) == 0 && *text_of(service.get())) {
         details.service = text_of(service.get());
         std::string binary = port.service_binary ? port.service_binary(details.service->c_str()) : std::string();
-        if (!binary.empty() && port.file_line) details.binary_line = port.file_line(binary);
+        if (!binary.empty() && port.file_line) details.binary = port.file_line(binary);
     }
     return details;
 }
@@ -178,7 +203,7 @@ DeviceDetails gather_details(const DevicePort& port, DeviceSet set, const Device
 void append_details(std::string& text, const DeviceDetails& details) {
     text += "    state   : " + device_state_text(details) + "\n";
     if (details.service) text += "    service : " + *details.service + "\n";
-    if (details.binary_line) text += "    file    : " + *details.binary_line;
+    if (details.binary) text += "    file    : " + file_line_text(*details.binary);
     text += "\n";
 }
 
@@ -208,8 +233,8 @@ const char* device_problem_name(std::uint32_t problem) {
 
 std::string device_state_text(const DeviceDetails& details) {
     if (!details.status_known) return "unknown";
-    std::string text = (details.status & DN_STARTED) ? "started" : "not started";
-    if (details.status & DN_HAS_PROBLEM) {
+    std::string text = (details.status & NODE_STARTED) ? "started" : "not started";
+    if (details.status & NODE_HAS_PROBLEM) {
         text += ", problem " + std::to_string(details.problem);
         if (const char* name = device_problem_name(details.problem)) text += std::string(" (") + name + ")";
     }
