@@ -281,16 +281,19 @@ TEST(JsonStream, DocumentsOfEveryRecordKindMatchTheSchema) {
     std::string text = out.finished();
     EXPECT_EQ(schema_faults({out.path()}), "") << text;
 
-    // A broken document is refused, so the check above can fail.
+    // Broken documents are refused, so the check above can fail.
     nlohmann::json wrong = nlohmann::json::parse(text);
     wrong["files"][0]["build"] = "X";
     wrong["schema"] = 2;
-    std::ofstream(out.path(), std::ios::binary) << wrong.dump();
-    std::string faults = schema_faults({out.path()});
-    EXPECT_NE(faults.find("files/0/build"), std::string::npos) << faults;
-    EXPECT_NE(faults.find("schema"), std::string::npos) << faults;
-    std::ofstream(out.path(), std::ios::binary) << "\xEF\xBB\xBF" << text;
-    EXPECT_NE(schema_faults({out.path()}).find("byte-order mark"), std::string::npos);
+    const std::string wrong_path = out.path() + ".wrong", marked_path = out.path() + ".marked";
+    std::ofstream(wrong_path, std::ios::binary) << wrong.dump();
+    std::ofstream(marked_path, std::ios::binary) << "\xEF\xBB\xBF" << text;
+    std::string faults = schema_faults({wrong_path, marked_path});
+    EXPECT_NE(faults.find(wrong_path + ": files/0/build"), std::string::npos) << faults;
+    EXPECT_NE(faults.find(wrong_path + ": schema"), std::string::npos) << faults;
+    EXPECT_NE(faults.find(marked_path + ": starts with a byte-order mark"), std::string::npos) << faults;
+    std::remove(wrong_path.c_str());
+    std::remove(marked_path.c_str());
 }
 
 TEST(JsonStream, AFailedWriteStopsTheStream) {
