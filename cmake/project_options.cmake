@@ -29,3 +29,15 @@ macro(wzinfo_add_googletest)
     add_subdirectory(${GOOGLETEST_SOURCE_DIR}/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   endif()
 endmacro()
+
+# nlohmann/json (Debian's nlohmann-json3-dev) is header-only and serves every
+# build, the mingw-w64 ones too. Those must not see /usr/include, so a folder
+# of the build holds nothing but a link to the library's own folder.
+find_path(WZINFO_NLOHMANN_JSON_DIR nlohmann/json.hpp PATHS /usr/include /usr/local/include
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT WZINFO_NLOHMANN_JSON_DIR)
+  message(FATAL_ERROR "nlohmann/json.hpp not found: install nlohmann-json3-dev (bash scripts/setup.sh)")
+endif()
+set(WZINFO_JSON_INCLUDE_DIR ${CMAKE_BINARY_DIR}/json_include)
+file(MAKE_DIRECTORY ${WZINFO_JSON_INCLUDE_DIR})
+file(CREATE_LINK ${WZINFO_NLOHMANN_JSON_DIR}/nlohmann ${WZINFO_JSON_INCLUDE_DIR}/nlohmann SYMBOLIC)

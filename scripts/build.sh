@@ -10,6 +10,7 @@ for tool in cmake g++ i686-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-posix wi
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 [ -d /usr/src/googletest ] || missing+=("googletest sources in /usr/src/googletest")
+[ -f /usr/include/nlohmann/json.hpp ] || missing+=("nlohmann/json.hpp (nlohmann-json3-dev)")
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Missing: ${missing[*]}" >&2
   echo "Install everything with: bash scripts/setup.sh (as root, on Debian)" >&2

@@ -66,11 +66,13 @@ Section section_of(const std::string& header) {
 }
 
 // A switch line: the key is matched as a prefix, the value is the one
-// character at a fixed position after it.
-void read_switch(const std::string& line, const char* key, bool* value) {
+// character at a fixed position after it. A switch that is on by default is
+// turned off only by '0' there.
+void read_switch(const std::string& line, const char* key, bool* value, bool on_by_default = false) {
     if (!starts_with_ignoring_ascii_case(line, key)) return;
     std::size_t at = std::strlen(key) + 1;
-    *value = line.size() > at && line[at] == '1';
+    char given = line.size() > at ? line[at] : '\0';
+    *value = on_by_default ? given != '0' : given == '1';
 }
 
 void append(StringList* list, const char* text) { string_list_insert(list, list->count, text); }
@@ -98,6 +100,8 @@ void handle_line(RunConfig* config, Section section, const std::string& line) {
             read_switch(line, "devicedetails", &config->devicedetails);
             read_switch(line, "problemdevices", &config->problemdevices);
             read_switch(line, "systemdetails", &config->systemdetails);
+            read_switch(line, "json", &config->json);
+            read_switch(line, "pause", &config->pause, true);
             break;
         case Section::folders:
             split_pair(line, '=', "*.*", &config->folder_paths, &config->folder_masks);

@@ -5,14 +5,16 @@
 
 #include "string_list.h"
 
-// What wzinfo.ini asks for. All fields zero means: both switches off, all
-// lists empty.
+// What wzinfo.ini asks for. The defaults: every switch off but the pause,
+// all lists empty.
 struct RunConfig {
     bool testprocessor = false;
     bool excludefolders = false;
     bool devicedetails = false;  // each matched device's state and driver
     bool problemdevices = false; // every present device in trouble
     bool systemdetails = false;  // the "System details" section
+    bool json = false;           // wzresult.json beside wzresult.txt
+    bool pause = true;           // the key press that ends a run; pause=0 drops it
     StringList folder_paths;
     StringList folder_masks;   // item i belongs to folder_paths item i
     StringList files;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "../files/file_line.h"
+
 // The device-installation and configuration-manager services as the device
 // report sees them. The Windows layer fills it with SetupAPI and
 // cfgmgr32.dll (real_device_port); tests give a device tree of their own.
@@ -55,8 +57,8 @@ struct DevicePort {
     bool (*node_status)(std::uint32_t dev_inst, std::uint32_t* status, std::uint32_t* problem);
     // The full path of the binary a driver service names, or "" when it names none.
     std::string (*service_binary)(const char* service);
-    // A file's report line, made as every file line of the report is.
-    std::string (*file_line)(const std::string& path);
+    // A file's report line, gathered as every file line of the report is.
+    FileLine (*file_line)(const std::string& path);
     // A driver fact as a device property: text in *text, the date as FILETIME
     // ticks in *ticks. False when the device lacks it or the platform cannot
     // be asked. May be null, as may the two below.
@@ -66,4 +68,8 @@ struct DevicePort {
     bool (*driver_key_value)(DeviceSet set, const DeviceRecord& device, const char* name, std::string* text);
     // The service manager's answer for a service, read access only.
     ServiceState (*service_state)(const char* service);
+    // read_property in the platform's wide form (UTF-16 code units). May be
+    // null: then no wide text is read.
+    bool (*read_property_wide)(DeviceSet set, const DeviceRecord& device, std::uint32_t property, void* buffer,
+                               std::uint32_t size, std::uint32_t* required, std::uint32_t* error) = nullptr;
 };

@@ -75,20 +75,23 @@ bool enumerate(DeviceSet set, std::int32_t member, DeviceRecord* out) {
     return true;
 }
 
-bool read_property(DeviceSet set, const DeviceRecord& device, std::uint32_t property, void* buffer, std::uint32_t size,
-                   std::uint32_t* required, std::uint32_t* error) {
+template <auto get_property>
+bool read_property_as(DeviceSet set, const DeviceRecord& device, std::uint32_t property, void* buffer,
+                      std::uint32_t size, std::uint32_t* required, std::uint32_t* error) {
     SP_DEVINFO_DATA data;
     if (!enumerate_data(set, device.member, &data)) {
         *error = ERROR_NO_MORE_ITEMS;
         return false;
     }
     DWORD needed = 0;
-    if (SetupDiGetDeviceRegistryPropertyA(set, &data, property, nullptr, static_cast<BYTE*>(buffer), size, &needed))
-        return true;
+    if (get_property(set, &data, property, nullptr, static_cast<BYTE*>(buffer), size, &needed)) return true;
     *error = GetLastError();
     *required = needed;
     return false;
 }
+
+constexpr auto read_property = read_property_as<SetupDiGetDeviceRegistryPropertyA>;
+constexpr auto read_property_wide = read_property_as<SetupDiGetDeviceRegistryPropertyW>;
 
 bool related(Relation relation, std::uint32_t dev_inst, std::uint32_t* out) {
     switch (relation) {
@@ -162,8 +165,8 @@ std::string service_binary(const char* service) {
 }  // namespace
 
 const DevicePort& real_device_port() {
-    static const DevicePort port{open_set,       close_set,        enumerate,           read_property,
-                                 related,        node_status,      service_binary,      nullptr,
-                                 driver_property, driver_key_value, query_service_state};
+    static const DevicePort port{open_set,        close_set,        enumerate,           read_property,
+                                 related,         node_status,      service_binary,      nullptr,
+                                 driver_property, driver_key_value, query_service_state, read_property_wide};
     return port;
 }

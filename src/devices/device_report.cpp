@@ -93,6 +93,26 @@ Neighbourhood neighbourhood(const DevicePort& port, DeviceSet set, std::int32_t 
     return found;
 }
 
+// A property's text in the platform's wide form; nothing when it cannot be
+// read.
+std::optional<WideText> wide_device_property(const DevicePort& port, DeviceSet set, const DeviceRecord& device,
+                                             std::uint32_t property) {
+    std::vector<WideChar> units(128);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::uint32_t required = 0, error = 0;
+        auto bytes = static_cast<std::uint32_t>(units.size() * sizeof(WideChar));
+        if (port.read_property_wide(set, device, property, units.data(), bytes, &required, &error)) {
+            // The value ends at its first terminator, or at the buffer's end.
+            std::size_t n = 0;
+            while (n < units.size() && units[n] != 0) ++n;
+            return WideText(units.data(), n);
+        }
+        if (error != ERROR_CODE_INSUFFICIENT_BUFFER || required <= bytes || required > (1u << 24)) break;
+        units.assign(required / sizeof(WideChar) + 1, 0);
+    }
+    return std::nullopt;
+}
+
 // Replaces the first character of every occurrence of `what` (from
 // position 1 of it) by `with` until none is left.
 void strike_all(std::string& options, const char* what, char with) {
@@ -144,11 +164,19 @@ ListedDevice list_device(const DevicePort& port, DeviceSet set, std::int32_t mem
     if (get_device_property(port, set, device, PROPERTY_HARDWARE_ID, text.get()) != 0) return listed;
     listed.readable = true;
     listed.hardware_id = text_of(text.get());
-    for (char& c : listed.hardware_id)
-        if (c == '&' || c == '\\') c = ' ';
-    if (get_device_property(port, set, device, PROPERTY_DEVICE_DESCRIPTION, text.get()) == 0)
+    if (get_device_property(port, set, device, PROPERTY_DEVICE_DESCRIPTION, text.get()) == 0) {
         listed.description = text_of(text.get());
+        if (port.read_property_wide)
+            listed.wide_description = wide_device_property(port, set, device, PROPERTY_DEVICE_DESCRIPTION);
+    }
     return listed;
+}
+
+std::string printed_hardware_id(const std::string& id) {
+    std::string printed = id;
+    for (char& c : printed)
+        if (c == '&' || c == '\\') c = ' ';
+    return printed;
 }
 
 namespace {
@@ -167,7 +195,7 @@ void gather_driver_details(const DevicePort& port, DeviceSet set, const DeviceRe
     if (get_device_property(port, set, device, PROPERTY_SERVICE, service.get()) == 0 && *text_of(service.get())) {
         details->service = text_of(service.get());
         std::string binary = port.service_binary ? port.service_binary(details->service->c_str()) : std::string();
-        if (!binary.empty() && port.file_line) details->binary_line = port.file_line(binary);
+        if (!binary.empty() && port.file_line) details->binary = port.file_line(binary);
         details->service_state = gather_service_state(port, details->service->c_str());
     }
     details->package = gather_driver_package(port, set, device);
@@ -176,7 +204,7 @@ void gather_driver_details(const DevicePort& port, DeviceSet set, const DeviceRe
 std::string device_details_text(const DeviceDetails& details) {
     std::string text = "    state   : " + device_state_text(details) + "\n";
     if (details.service) text += "    service : " + *details.service + "\n";
-    if (details.binary_line) text += "    file    : " + *details.binary_line;
+    if (details.binary) text += "    file    : " + file_line_text(*details.binary);
     if (details.package) text += driver_package_lines(*details.package);
     if (details.service_state) text += service_state_lines(*details.service_state);
     return text + "\n";
@@ -281,7 +309,7 @@ bool gather_device_report(const DevicePort& port, const char* id_pattern, const 
 std::string listed_device_lines(const ListedDevice& device) {
     if (!device.readable) return "";
     std::string margin(static_cast<std::size_t>(4 + (device.indent > 0 ? device.indent : 0)), ' ');
-    std::string text = margin + device.hardware_id + "\n";
+    std::string text = margin + printed_hardware_id(device.hardware_id) + "\n";
     if (device.description) text += margin + *device.description + "\n\n";
     return text;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../config/text_string.h"
+#include "../files/file_line.h"
 #include "device_port.h"
 #include "driver_package.h"
 
@@ -14,8 +15,11 @@
 // hardware-ID line.
 struct ListedDevice {
     bool readable = false;
-    std::string hardware_id;  // the first ID, "&" and "\" made blanks
+    std::string hardware_id;  // the first ID as the platform gives it
     std::optional<std::string> description;
+    // The description from the platform's wide form, when the port reads it:
+    // exact where the 8-bit form has "?".
+    std::optional<WideText> wide_description;
     std::int32_t indent = 0;  // blanks between the margin and the text
 };
 
@@ -32,7 +36,7 @@ struct DeviceDetails {
     std::uint32_t status = 0;   // DN_* flags
     std::uint32_t problem = 0;  // CM_PROB_* number
     std::optional<std::string> service;
-    std::optional<std::string> binary_line;  // the service binary's report line
+    std::optional<FileLine> binary;  // the service binary's report line
     std::optional<DriverPackage> package;     // present once the driver was asked for
     std::optional<ServiceState> service_state;  // present when there is a service
 };
@@ -96,6 +100,9 @@ std::int32_t find_next_device(const DevicePort& port, DeviceSet set, const char*
 
 // Member index of the device with this instance handle, left in *current; -1 none.
 std::int32_t find_member_index(const DevicePort& port, DeviceSet set, std::uint32_t dev_inst, DeviceRecord* current);
+
+// The hardware ID as the report prints it: "&" and "\" made blanks.
+std::string printed_hardware_id(const std::string& id);
 
 // The device's two lines as the report lists it, indented.
 ListedDevice list_device(const DevicePort& port, DeviceSet set, std::int32_t member_index, std::int32_t indent);

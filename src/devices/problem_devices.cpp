@@ -46,12 +46,12 @@ std::string problem_devices_text(const ProblemDeviceReport& report) {
     return text;
 }
 
-void report_problem_devices(const DevicePort& port, bool details) {
-    ProblemDeviceReport report;
-    if (!gather_problem_devices(port, &report, details)) {
+bool report_problem_devices(const DevicePort& port, bool details, ProblemDeviceReport* report) {
+    if (!gather_problem_devices(port, report, details)) {
         // Without the device list nothing can be told, not even "none".
         report_print("%s", (std::string(PROBLEM_DEVICES_HEADING) + "    unknown\n\n").c_str());
-        return;
+        return false;
     }
-    report_print("%s", problem_devices_text(report).c_str());
+    report_print("%s", problem_devices_text(*report).c_str());
+    return true;
 }

@@ -31,5 +31,6 @@ bool gather_problem_devices(const DevicePort& port, ProblemDeviceReport* report,
 // The section's heading and its lines; "none" when no device is in trouble.
 std::string problem_devices_text(const ProblemDeviceReport& report);
 
-// Gathers and prints the section; "unknown" in it when no device set can be had.
-void report_problem_devices(const DevicePort& port, bool details);
+// Gathers the section into *report and prints it; "unknown" in it, and
+// false, when no device set can be had.
+bool report_problem_devices(const DevicePort& port, bool details, ProblemDeviceReport* report);

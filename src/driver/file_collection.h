@@ -10,5 +10,6 @@
 // is erased again before the function returns.
 bool collect_folder_hits(RunConfig* config, bool show_status = false);
 
-// The invalid-path outcome: the report line, then the message box.
-void report_invalid_path();
+// The invalid-path outcome: the report line, then the message box unless
+// show_box is false (a run that nobody attends must not wait for a click).
+void report_invalid_path(bool show_box);

@@ -96,7 +96,7 @@ bool collect_folder_hits(RunConfig* config, bool show_status) {
     return invalid;
 }
 
-void report_invalid_path() {
+void report_invalid_path(bool show_box) {
     report_print("%s\n\n", INVALID_PATH_TEXT);
-    MessageBoxA(nullptr, INVALID_PATH_TEXT, "Error", MB_ICONERROR);
+    if (show_box) MessageBoxA(nullptr, INVALID_PATH_TEXT, "Error", MB_ICONERROR);
 }

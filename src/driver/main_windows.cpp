@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "../config/config_encoding.h"
 #include "../config/run_config.h"
@@ -19,6 +22,8 @@
 #include "../devices/device_report.h"
 #include "../devices/problem_devices.h"
 #include "../files/file_info.h"
+#include "../json/json_report.h"
+#include "../json/json_stream.h"
 #include "../report/report_output.h"
 #include "console_pause.h"
 #include "file_collection.h"
@@ -72,14 +77,36 @@ void load_config(RunConfig* config) {
     read_config_text(config, config_text_in_code_page(encoding, std::string_view(bytes).substr(mark)));
 }
 
+// wzresult.json while a json=1 run writes it; null in every other run.
+JsonStream* json_report = nullptr;
+
+// Writes to wzresult.json when the run makes one. Memory running out there
+// leaves that file incomplete (and says so at the end), never the text.
+template <typename Write>
+void to_json_report(Write write) {
+    if (!json_report) return;
+    try {
+        write(json_report);
+    } catch (const std::bad_alloc&) {
+        if (json_report->error == 0) json_report->error = ENOMEM;
+    }
+}
+
+// One file-list entry: its line in the text, its object in the JSON.
+void report_entry(WideString* name, bool in_folder_part) {
+    FileLine line = gather_file_line(name);
+    report_print("%s", file_line_text(line).c_str());
+    to_json_report([&](JsonStream* json) { json_stream_item(json, listed_file_json(line, in_folder_part)); });
+}
+
 // A driver binary's line in a device's details: the file report's own line.
 // The driver belongs to the 64-bit system, so the 32-bit program looks for
 // it in the system's own folders, not in the ones WoW64 shows it.
-std::string device_file_line(const std::string& path) {
+FileLine device_file_line(const std::string& path) {
     ScopedString<WideChar> name;
     wide_string_assign_text(name.get(), path.c_str());
     NativeSystemFolders native;
-    return file_entry_text(name.get());
+    return gather_file_line(name.get());
 }
 
 // Shown on the console only, never in the report.
@@ -88,57 +115,110 @@ void tell_console(const std::string& message) {
     std::fflush(stdout);
 }
 
-// Every section of the report, in order, through report_print.
+// Every section of the report, in order, through report_print, and with
+// json=1 the same facts into json_report.
 void write_report(RunConfig* config, bool wow64) {
+    std::time_t now = std::time(nullptr);
     char time_text[100];
-    format_creation_time(std::time(nullptr), time_text);
+    format_creation_time(now, time_text);
     print_header(wow64, time_text);
+    to_json_report([&](JsonStream* json) {
+        json_stream_members(json, json_header(TOOL_VERSION, X64_PROGRAM, iso_creation_time(now), wow64));
+    });
 
     // Gathered in every run: the device section needs the major version.
     SystemSummary summary;
     get_system_summary(&summary);
+    std::vector<CpuidRecord> records;
     if (config->testprocessor) print_windows_info(summary);
+    std::optional<SystemDetails> details;
     if (config->systemdetails) {
-        SystemDetails details;
-        gather_system_details(&details);
-        print_system_details(details);
+        details.emplace();
+        gather_system_details(&*details);
+        print_system_details(*details);
     }
-    if (config->testprocessor) report_cpuid_section(real_processor_port());
+    if (config->testprocessor) report_cpuid_section(real_processor_port(), &records);
+    to_json_report([&](JsonStream* json) {
+        bool shown = config->testprocessor;
+        json_stream_member(json, "system", shown ? system_json(summary) : Json(nullptr));
+        json_stream_member(json, "cpuid", shown ? cpuid_json(records.data(), static_cast<std::int32_t>(
+                                                                                 records.size() * sizeof(CpuidRecord)))
+                                                : Json(nullptr));
+        if (details) json_stream_member(json, "system_details", system_details_json(*details));
+    });
 
     print_file_heading(*config);
     append_folder_marker(config);
     bool invalid_path = collect_folder_hits(config, report_console_flush);
+    to_json_report([&](JsonStream* json) {
+        json_stream_member(json, "refused", invalid_path);
+        json_stream_list_begin(json, "files");
+    });
     if (invalid_path)
-        report_invalid_path();
+        report_invalid_path(config->pause);
     else
-        report_entries(config->files, report_file_entry);
+        report_entries(config->files, report_entry);
 
-    if (summary.major <= 4 || invalid_path) return;
+    to_json_report([](JsonStream* json) { json_stream_list_begin(json, "devices"); });
+    bool devices_shown = summary.major > 4 && !invalid_path;
     DevicePort port = real_device_port();
     port.file_line = device_file_line;
-    if (config->device_ids.count > 0) {
+    if (!json_report) port.read_property_wide = nullptr;  // only the JSON shows the wide names
+    if (devices_shown && config->device_ids.count > 0) {
         report_print("Device info\n\n");
-        for (int i = 0; i < config->device_ids.count; ++i)
-            report_device(port, text_of(config->device_ids.items[i]),
-                          text_of(string_list_at(&config->device_options, i)), config->devicedetails);
+        for (int i = 0; i < config->device_ids.count; ++i) {
+            const char* pattern = text_of(config->device_ids.items[i]);
+            const char* options = text_of(string_list_at(&config->device_options, i));
+            DeviceEntryReport entry;
+            // One piece: no walk can leave a device half printed.
+            if (gather_device_report(port, pattern, options, &entry, config->devicedetails))
+                report_print("%s", device_report_text(entry).c_str());
+            to_json_report([&](JsonStream* json) { json_stream_item(json, device_entry_json(pattern, options, entry)); });
+        }
     }
-    if (config->problemdevices) report_problem_devices(port, config->devicedetails);
+    to_json_report([](JsonStream* json) { json_stream_list_end(json); });
+    if (devices_shown && config->problemdevices) {
+        ProblemDeviceReport problems;
+        bool listed = report_problem_devices(port, config->devicedetails, &problems);
+        to_json_report([&](JsonStream* json) {
+            json_stream_member(json, "problem_devices", listed ? problem_devices_json(problems) : Json(nullptr));
+        });
+    }
+    to_json_report([](JsonStream* json) { json_stream_end(json); });
+}
+
+// Flushes and closes a report file; the errno of the first failure, counting
+// an earlier failed write, or 0 when the file got everything.
+int close_report_file(std::FILE* file, int error) {
+    // Flushed first: Wine's fclose reports success when its own last flush
+    // failed.
+    errno = 0;
+    if (error == 0 && (std::fflush(file) != 0 || std::ferror(file))) error = errno != 0 ? errno : EIO;
+    errno = 0;
+    if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    return error;
 }
 
 // Closes the report file and tells the console when the file did not get
 // the whole report.
 int close_result_file(std::FILE* result) {
-    int error = report_sinks.file_error;
-    // Flushed first: Wine's fclose reports success when its own last flush
-    // failed.
-    errno = 0;
-    if (error == 0 && (std::fflush(result) != 0 || std::ferror(result))) error = errno != 0 ? errno : EIO;
-    errno = 0;
-    if (std::fclose(result) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    int error = close_report_file(result, report_sinks.file_error);
     report_sinks.count = 0;  // nothing may reach the closed file
     if (error == 0) return EXIT_REPORT_WRITTEN;
     tell_console(report_incomplete_message(std::strerror(error)));
     return EXIT_REPORT_INCOMPLETE;
+}
+
+// Closes wzresult.json (null when it could not be created) and tells the
+// console when it is not whole.
+bool close_json_file(std::FILE* file, const JsonStream& stream, unsigned long open_error) {
+    if (!file) {
+        tell_console(report_not_created_message(system_error_text(open_error), JSON_FILE_NAME));
+        return false;
+    }
+    int error = close_report_file(file, stream.error);
+    if (error != 0) tell_console(report_incomplete_message(std::strerror(error), JSON_FILE_NAME));
+    return error == 0;
 }
 
 }  // namespace
@@ -155,11 +235,12 @@ int main() {
     load_config(&config);
 
     unsigned long open_error = 0;
-    std::FILE* result = open_result_file(result_sharing, &open_error);
+    std::FILE* result = open_report_file(RESULT_FILE_NAME, result_sharing, true, &open_error);
     if (!result) {
+        bool pause = config.pause;
         free_config(&config);
         tell_console(report_not_created_message(system_error_text(open_error)));
-        wait_for_key();
+        if (pause) wait_for_key();
         return EXIT_REPORT_NOT_CREATED;
     }
     // Standard output without a buffer of its own is written a character at
@@ -172,10 +253,20 @@ int main() {
     report_sinks.streams = sinks;
     report_sinks.count = 2;
 
+    // wzresult.json is made beside the text report; when it cannot be, the
+    // text report is written all the same.
+    JsonStream json;
+    unsigned long json_open_error = 0;
+    if (config.json) json.file = open_report_file(JSON_FILE_NAME, result_sharing, false, &json_open_error);
+    json_report = json.file ? &json : nullptr;
+
     write_report(&config, wow64);
 
     int exit_code = close_result_file(result);
-    wait_for_key();
+    json_report = nullptr;
+    if (config.json && !close_json_file(json.file, json, json_open_error) && exit_code == EXIT_REPORT_WRITTEN)
+        exit_code = EXIT_JSON_NOT_WRITTEN;
+    if (config.pause) wait_for_key();
     free_config(&config);
     return exit_code;
 }

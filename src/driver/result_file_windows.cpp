@@ -7,26 +7,26 @@
 #include <cstdint>
 
 #include "../support/windows_handles.h"
-#include "run_steps.h"
 
 // The C runtime's own open would hide the system's reason behind an errno
 // ("Permission denied" for a read-only file and for a file in use alike), so
 // the file is created here and handed to the runtime for text-mode writing.
-std::FILE* open_result_file(unsigned long share_mode, unsigned long* error) {
+std::FILE* open_report_file(const char* name, unsigned long share_mode, bool text_mode, unsigned long* error) {
     *error = 0;
-    UniqueHandle file = own_file(CreateFileA(RESULT_FILE_NAME, GENERIC_WRITE, share_mode, nullptr, CREATE_ALWAYS,
+    UniqueHandle file = own_file(CreateFileA(name, GENERIC_WRITE, share_mode, nullptr, CREATE_ALWAYS,
                                              FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         *error = GetLastError();
         return nullptr;
     }
-    int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(file.get()), _O_WRONLY | _O_TEXT);
+    int descriptor =
+        _open_osfhandle(reinterpret_cast<std::intptr_t>(file.get()), _O_WRONLY | (text_mode ? _O_TEXT : _O_BINARY));
     if (descriptor == -1) {
         *error = ERROR_TOO_MANY_OPEN_FILES;
         return nullptr;
     }
     file.release();  // the descriptor owns it now
-    std::FILE* stream = _fdopen(descriptor, "wt");
+    std::FILE* stream = _fdopen(descriptor, text_mode ? "wt" : "wb");
     if (!stream) {
         *error = ERROR_NOT_ENOUGH_MEMORY;
         _close(descriptor);

@@ -11,6 +11,7 @@ inline constexpr const char* FOLDER_SECTION_MARKER = "!!$$ZEBZEBZEBZEB$$!!";
 inline constexpr const char* TOOL_VERSION = "1.0.3.1";
 inline constexpr const char* CONFIG_FILE_NAME = "wzinfo.ini";
 inline constexpr const char* RESULT_FILE_NAME = "wzresult.txt";
+inline constexpr const char* JSON_FILE_NAME = "wzresult.json";
 inline constexpr const char* X64_PROGRAM_NAME = "wzinfo_x64.bin";
 inline constexpr const char* INVALID_PATH_TEXT = "VO Deze is executed from invalid path";
 
@@ -18,14 +19,19 @@ inline constexpr const char* INVALID_PATH_TEXT = "VO Deze is executed from inval
 inline constexpr int EXIT_REPORT_WRITTEN = 0;      // wzresult.txt written whole
 inline constexpr int EXIT_REPORT_NOT_CREATED = 1;  // wzresult.txt could not be opened
 inline constexpr int EXIT_REPORT_INCOMPLETE = 2;   // a write to it, or closing it, failed
+inline constexpr int EXIT_JSON_NOT_WRITTEN = 3;    // wzresult.txt whole, wzresult.json not made or not whole
 
-// The console's word when the report file cannot be opened, and when it could
+// The console's word when a report file cannot be opened, and when it could
 // not be written whole; `reason` is the system's or the C runtime's text.
-std::string report_not_created_message(const std::string& reason);
-std::string report_incomplete_message(const std::string& reason);
+std::string report_not_created_message(const std::string& reason, const char* file_name = RESULT_FILE_NAME);
+std::string report_incomplete_message(const std::string& reason, const char* file_name = RESULT_FILE_NAME);
 
 // The local time of the run as "%Y-%m-%d %H:%M".
 void format_creation_time(std::time_t when, char (&text)[100]);
+
+// The same moment in ISO 8601 with seconds and the local offset from UTC,
+// "2026-12-13T05:04:09+01:00"; "" when the time cannot be converted.
+std::string iso_creation_time(std::time_t when);
 
 // The tool line, the WoW64 line when the 32-bit program does the run itself,
 // and the creation time.
@@ -39,7 +45,8 @@ void print_file_heading(const RunConfig& config);
 void append_folder_marker(RunConfig* config);
 
 // Writes the line of one ordinary file-list entry; it may change the text.
-using EntryReporter = void (*)(WideString* name);
+// in_folder_part: the entry stands after the "Folder info" heading.
+using EntryReporter = void (*)(WideString* name, bool in_folder_part);
 
 // One line per file-list entry: the marker becomes the "Folder info" heading,
 // every other entry goes to report_entry (no line while it is null). A closing

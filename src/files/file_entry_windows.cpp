@@ -7,24 +7,21 @@
 
 namespace {
 
-// Everything the line of a module shows, from one read of the version block
-// and one of the module-info record.
-struct ModuleFacts {
-    std::optional<WideText> file_version, file_version_string, copyright, description, special, module_version;
-    std::uint64_t prerelease = 0, debug = 0, special_build = 0;
-};
-
-void read_version_facts(const VersionBlock& block, ModuleFacts* facts) {
-    std::uint64_t unused = 0;
+void read_version_facts(const VersionBlock& block, FileLine* line) {
+    std::uint64_t unused = 0, prerelease = 0, debug = 0, special_build = 0;
     std::optional<WideText> flag_text;
-    read_version_field(block, VersionField::file_version, &facts->file_version, &unused);
-    read_version_field(block, VersionField::file_version_string, &facts->file_version_string, &unused);
-    read_version_field(block, VersionField::legal_copyright, &facts->copyright, &unused);
-    read_version_field(block, VersionField::prerelease_flag, &flag_text, &facts->prerelease);
-    read_version_field(block, VersionField::file_description, &facts->description, &unused);
-    read_version_field(block, VersionField::debug_flag, &flag_text, &facts->debug);
-    read_version_field(block, VersionField::special_build_flag, &flag_text, &facts->special_build);
-    if (facts->special_build) read_version_field(block, VersionField::special_build, &facts->special, &unused);
+    read_version_field(block, VersionField::file_version, &line->file_version, &unused);
+    read_version_field(block, VersionField::file_version_string, &line->file_version_string, &unused);
+    read_version_field(block, VersionField::legal_copyright, &line->legal_copyright, &unused);
+    read_version_field(block, VersionField::prerelease_flag, &flag_text, &prerelease);
+    read_version_field(block, VersionField::file_description, &line->file_description, &unused);
+    read_version_field(block, VersionField::debug_flag, &flag_text, &debug);
+    read_version_field(block, VersionField::special_build_flag, &flag_text, &special_build);
+    line->prerelease = prerelease != 0;
+    line->debug = debug != 0;
+    line->special_build = special_build != 0;
+    if (line->special_build)
+        read_version_field(block, VersionField::special_build, &line->special_build_text, &unused);
 }
 
 // Whether the file name has an extension: without one, the platform's
@@ -51,8 +48,8 @@ public:
         return maps_as_module(path_.c_str());
     }
 
-    ModuleFacts facts() const {
-        ModuleFacts facts;
+    // The module's facts into line.
+    void read_facts(FileLine* line) const {
         VersionBlock block;
         const std::uint8_t* resource = nullptr;
         std::size_t size = 0;
@@ -65,13 +62,16 @@ public:
         } else if (lookup == VersionLookup::unsure) {
             has_block = block.load(path_.c_str());
         }
-        if (has_block) read_version_facts(block, &facts);
+        if (has_block) read_version_facts(block, line);
         std::uint64_t unused = 0;
-        if (view_.pe().bytes)
-            read_module_info_field(view_.pe(), ModuleInfoField::packed_version, &facts.module_version, &unused);
-        else
-            read_module_info_field(path_.c_str(), ModuleInfoField::packed_version, &facts.module_version, &unused);
-        return facts;
+        int read = view_.pe().bytes
+                       ? read_module_info_field(view_.pe(), ModuleInfoField::packed_version,
+                                                &line->module_info_version, &unused)
+                       : read_module_info_field(path_.c_str(), ModuleInfoField::packed_version,
+                                                &line->module_info_version, &unused);
+        // A record of unknown layout answers the text "unknown": a fact the
+        // line has not got, as a missing record.
+        if (read != 0) line->module_info_version.reset();
     }
 
 private:
@@ -79,49 +79,34 @@ private:
     MappedFile view_;
 };
 
-const WideChar* text_or_null(const std::optional<WideText>& text) { return text ? text->c_str() : nullptr; }
-
-std::string module_line_text(const ModuleFacts& facts) {
-    ModuleLineFields fields;
-    fields.file_version = text_or_null(facts.file_version);
-    fields.file_version_string = text_or_null(facts.file_version_string);
-    fields.module_info_version = text_or_null(facts.module_version);
-    fields.legal_copyright = text_or_null(facts.copyright);
-    fields.file_description = text_or_null(facts.description);
-    fields.prerelease = facts.prerelease != 0;
-    fields.debug = facts.debug != 0;
-    fields.special_build = facts.special_build != 0;
-    fields.special_build_text = text_or_null(facts.special);
-    return module_fields_text(fields);
-}
-
 }  // namespace
 
-std::string file_entry_text(WideString* name) {
+FileLine gather_file_line(WideString* name) {
     // The name becomes the full path when the search path finds the file.
     // One search serves both the name and the probe: a name the search does
     // not find is not found.
+    FileLine line;
     std::optional<WideText> path;
     try {
         path = find_on_search_path(text_of(name));
     } catch (const std::bad_alloc&) {
         path.reset();
     }
-    bool found = path.has_value();
-    if (found) wide_string_assign(name, path->c_str());
-    std::string text = report_text("%-35ls\t", text_of(name));
-
-    if (!found) return text + "Not found\n";
+    line.found = path.has_value();
+    if (line.found) wide_string_assign(name, path->c_str());
     try {
-        ModuleLine line(text_of(name));
-        if (!line.is_module() ||
-            (name->buffer && lower_extension_is_oca(name->buffer, static_cast<std::size_t>(name->length))))
-            return text + "Not a module\n";
-        return text + module_line_text(line.facts());
+        line.path = text_of(name);
+        if (!line.found) return line;
+        ModuleLine module(line.path);
+        line.module = module.is_module() &&
+                      !(name->buffer && lower_extension_is_oca(name->buffer, static_cast<std::size_t>(name->length)));
+        if (line.module) module.read_facts(&line);
     } catch (const std::bad_alloc&) {
         // The line still ends, with every field unknown.
-        return text + module_line_text(ModuleFacts{});
+        FileLine unknown;
+        unknown.path = std::move(line.path);
+        unknown.found = unknown.module = line.found;
+        return unknown;
     }
+    return line;
 }
-
-void report_file_entry(WideString* name) { report_print("%s", file_entry_text(name).c_str()); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../config/text_string.h"
+#include "file_line.h"
 
 // The facts of a file's version resource that get_version_field answers.
 enum class VersionField : int {
@@ -47,7 +48,6 @@ int get_version_field(const WideChar* file_name, WideChar** out_text, std::uint6
 int get_module_info_field(const WideChar* file_name, WideChar** out_text, std::uint64_t* out_number,
                           ModuleInfoField field);
 
-// The whole report line of one file-list entry; name becomes the resolved
-// path. report_file_entry writes it.
-std::string file_entry_text(WideString* name);
-void report_file_entry(WideString* name);
+// The facts of one file-list entry's report line (file_line_text prints
+// them); name becomes the resolved path.
+FileLine gather_file_line(WideString* name);

@@ -66,6 +66,28 @@ std::string module_fields_text(const ModuleLineFields& f) {
 
 void print_module_fields(const ModuleLineFields& f) { report_print("%s", module_fields_text(f).c_str()); }
 
+ModuleLineFields module_line_fields(const FileLine& line) {
+    auto text_or_null = [](const std::optional<WideText>& text) { return text ? text->c_str() : nullptr; };
+    ModuleLineFields fields;
+    fields.file_version = text_or_null(line.file_version);
+    fields.file_version_string = text_or_null(line.file_version_string);
+    fields.module_info_version = text_or_null(line.module_info_version);
+    fields.legal_copyright = text_or_null(line.legal_copyright);
+    fields.file_description = text_or_null(line.file_description);
+    fields.prerelease = line.prerelease;
+    fields.debug = line.debug;
+    fields.special_build = line.special_build;
+    fields.special_build_text = text_or_null(line.special_build_text);
+    return fields;
+}
+
+std::string file_line_text(const FileLine& line) {
+    std::string text = report_text("%-35ls\t", line.path.c_str());
+    if (!line.found) return text + "Not found\n";
+    if (!line.module) return text + "Not a module\n";
+    return text + module_fields_text(module_line_fields(line));
+}
+
 bool lower_extension_is_oca(WideChar* name, std::size_t length) {
     if (length <= 4) return false;
     WideChar* tail = name + length - 4;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "../text/wide_char.h"
@@ -37,6 +38,27 @@ int build_kind(const ModuleLineFields& fields);
 // The versions, the build letter, the special-build part and the line end.
 std::string module_fields_text(const ModuleLineFields& fields);
 void print_module_fields(const ModuleLineFields& fields);
+
+// The facts of one file's report line, as gathered; the text and the JSON
+// printers both read them. A missing text is what the line prints as
+// "unknown".
+struct FileLine {
+    WideText path;        // the full path the search found, else the name as listed
+    bool found = false;
+    bool module = false;  // found, and an image that maps as a module
+    std::optional<WideText> file_version, file_version_string, module_info_version;
+    std::optional<WideText> legal_copyright, file_description, special_build_text;
+    bool prerelease = false;
+    bool debug = false;
+    bool special_build = false;
+};
+
+// The module part of a line, as the text printer takes it.
+ModuleLineFields module_line_fields(const FileLine& line);
+
+// The whole report line: the path in a column of 35, a tab, then "Not
+// found", "Not a module" or the module's fields, and the line end.
+std::string file_line_text(const FileLine& line);
 
 // True when the name ends in ".oca" in any case (a control library that is
 // reported as no module). Lower-cases the last four characters in place

@@ -147,7 +147,7 @@ void print_cpuid(const CpuidRecord* records, std::int32_t size) {
     report_print("%s", cpuid_dump_text(records, size).c_str());
 }
 
-void report_cpuid_section(const ProcessorPort& cpu) {
+void report_cpuid_section(const ProcessorPort& cpu, std::vector<CpuidRecord>* kept) {
     report_print("CPUID info\n\n");
     CpuidRecord* records = nullptr;
     std::int32_t size = 0;
@@ -155,5 +155,6 @@ void report_cpuid_section(const ProcessorPort& cpu) {
     MallocPtr<CpuidRecord> owned(records);
     if (!owned) return;
     print_cpuid(owned.get(), size);
+    if (kept) kept->assign(owned.get(), owned.get() + size / static_cast<std::int32_t>(sizeof(CpuidRecord)));
     report_print("\n");
 }

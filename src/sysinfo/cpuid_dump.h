@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "processor_port.h"
 
@@ -29,5 +30,6 @@ std::string cpuid_dump_text(const CpuidRecord* records, std::int32_t size);
 void print_cpuid(const CpuidRecord* records, std::int32_t size);
 
 // The "CPUID info" section: the heading, then the dump and an empty line
-// when the processor's answers could be collected.
-void report_cpuid_section(const ProcessorPort& cpu);
+// when the processor's answers could be collected. The records printed are
+// left in *kept when it is given.
+void report_cpuid_section(const ProcessorPort& cpu, std::vector<CpuidRecord>* kept = nullptr);

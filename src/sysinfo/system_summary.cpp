@@ -20,13 +20,13 @@ bool knows_processor_details(std::uint32_t architecture, bool x64_program) {
     return architecture == ARCHITECTURE_INTEL || (x64_program && architecture == ARCHITECTURE_AMD64);
 }
 
+}  // namespace
+
 const char* architecture_name(std::uint32_t architecture, bool x64_program) {
     if (architecture == ARCHITECTURE_INTEL) return "x86";
     if (x64_program && architecture == ARCHITECTURE_AMD64) return "x64";
     return "unknown";
 }
-
-}  // namespace
 
 bool summary_reads_processor(std::uint32_t platform_id) { return platform_id != 0; }
 

@@ -49,6 +49,10 @@ SystemSummary derive_system_summary(const PlatformFacts& facts, std::int32_t clo
 // every platform but Win32s (identifier 0).
 bool summary_reads_processor(std::uint32_t platform_id);
 
+// The processor line's name of an architecture: "x86", "x64" (known only to
+// the 64-bit program) or "unknown".
+const char* architecture_name(std::uint32_t architecture, bool x64_program);
+
 // The "Windows info" section.
 void print_windows_info(const SystemSummary& summary, bool x64_program = X64_PROGRAM);
 

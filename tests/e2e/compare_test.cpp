@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 // True once wzinfo writes wzresult.json with json=1: the JSON reports of the
 // same runs are then compared as well, alone and against the text reports,
 // and must name the same change.
-constexpr bool JSON_REPORTS = false;
+constexpr bool JSON_REPORTS = true;
 
 const fs::path BUILDS = fs::path(WZINFO_DIST_DIR).parent_path();
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "wine_run.h"
 
@@ -33,14 +34,18 @@ std::string read_for(int fd, int ms) {
     return out;
 }
 
-TEST(Console, ScanStatusIsShownAndErasedAndThePauseWaitsForAKey) {
-    if (system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
-    Scenario s = alone(Program::x64, with_config("[folders]\r\n{dir}\\tree=*.none\r\n"));
-    for (int i = 0; i < 300; ++i) s.files["tree/d" + std::to_string(i % 10) + "/f" + std::to_string(i) + ".txt"] = "x";
-    RunFolder folder(s);
+// The 64-bit program started in the folder on a console of its own: the
+// pseudo-terminal that script(1) makes, its input and output as pipes.
+struct ConsoleRun {
+    pid_t pid = -1;
+    int keys = -1;    // what is typed
+    int screen = -1;  // what the console shows
+};
+
+ConsoleRun start_on_console(const RunFolder& folder) {
+    ConsoleRun run;
     int to_child[2], from_child[2];
-    ASSERT_EQ(pipe(to_child), 0);
-    ASSERT_EQ(pipe(from_child), 0);
+    if (pipe(to_child) != 0 || pipe(from_child) != 0) return run;
     std::vector<std::string> env = prefix_env("plain");
     pid_t pid = fork();
     if (pid == 0) {
@@ -57,20 +62,47 @@ TEST(Console, ScanStatusIsShownAndErasedAndThePauseWaitsForAKey) {
     }
     close(to_child[0]);
     close(from_child[1]);
+    run.pid = pid;
+    run.keys = to_child[1];
+    run.screen = from_child[0];
+    return run;
+}
+
+// Ends the input (script(1) stays until its input ends) and waits up to
+// `seconds` for the run to end, collecting the screen; true when it ended
+// by itself.
+bool ends_within(ConsoleRun& run, int seconds, std::string& screen) {
+    close(run.keys);
+    int status = -1;
+    pid_t waited = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while ((waited = waitpid(run.pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::string shown = read_for(run.screen, 500);
+        if (shown.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the screen has ended
+        screen += shown;
+    }
+    bool ended = waited == run.pid && WIFEXITED(status);
+    if (!ended) kill(run.pid, SIGKILL), waitpid(run.pid, &status, 0);
+    close(run.screen);
+    return ended;
+}
+
+TEST(Console, ScanStatusIsShownAndErasedAndThePauseWaitsForAKey) {
+    if (system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
+    Scenario s = alone(Program::x64, with_config("[folders]\r\n{dir}\\tree=*.none\r\n"));
+    for (int i = 0; i < 300; ++i) s.files["tree/d" + std::to_string(i % 10) + "/f" + std::to_string(i) + ".txt"] = "x";
+    RunFolder folder(s);
+    ConsoleRun console = start_on_console(folder);
+    ASSERT_GT(console.pid, 0);
     std::string screen;
     for (int i = 0; i < 120 && screen.find("---waiting for keypress---") == std::string::npos; ++i)
-        screen += read_for(from_child[0], 500);
+        screen += read_for(console.screen, 500);
     ASSERT_NE(screen.find("---waiting for keypress---"), std::string::npos) << screen;
     // Still waiting a second later, with nothing typed.
-    screen += read_for(from_child[0], 1000);
-    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the run ended without a key";
-    ASSERT_EQ(write(to_child[1], "x", 1), 1);
-    int status = -1;
-    for (int i = 0; i < 60 && waitpid(pid, &status, WNOHANG) == 0; ++i) screen += read_for(from_child[0], 500);
-    if (!WIFEXITED(status)) kill(pid, SIGKILL), waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status)) << "the key did not end the run";
-    close(to_child[1]);
-    close(from_child[0]);
+    screen += read_for(console.screen, 1000);
+    EXPECT_EQ(waitpid(console.pid, nullptr, WNOHANG), 0) << "the run ended without a key";
+    ASSERT_EQ(write(console.keys, "x", 1), 1);
+    EXPECT_TRUE(ends_within(console, 30, screen)) << "the key did not end the run";
 
     std::size_t shown = screen.find("Scanning Z:");
     std::size_t heading = screen.find("Folder info");
@@ -141,6 +173,25 @@ TEST(Console, OnANarrowConsoleTheErasedStatusLineLeavesNothing) {
     std::string report = read_file_bytes(folder.path() + "/wzresult.txt");
     ASSERT_NE(report.find("Folder info"), std::string::npos);
     EXPECT_EQ(as_screen(screen), as_screen(report + PAUSE_TEXT));
+}
+
+}  // namespace
+
+namespace {
+
+// pause=0: a run that nobody attends ends after the report, on a console
+// too, without the prompt.
+TEST(Console, PauseZeroEndsTheRunWithoutAKey) {
+    if (system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
+    RunFolder folder(alone(Program::x64, with_config("[general]\r\npause=0\r\n[files]\r\nmissing.dll\r\n")));
+    ConsoleRun console = start_on_console(folder);
+    ASSERT_GT(console.pid, 0);
+    // Nothing is typed: the input ends at once. (A pause would take the end
+    // of input for a key, after its prompt.)
+    std::string screen;
+    EXPECT_TRUE(ends_within(console, 60, screen)) << "still waiting: " << screen;
+    EXPECT_NE(screen.find("missing.dll"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("waiting for keypress"), std::string::npos) << screen;
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ struct FakeDevice {
     std::uint64_t date_ticks = 0;
     std::map<std::string, std::string> driver_key = {};
     std::optional<std::string> class_name = std::nullopt;
+    std::optional<std::u16string> wide_description = std::nullopt;  // what the wide read gives
 };
 
 struct FakeTree {
@@ -152,7 +153,13 @@ struct FakeTree {
             [](const char* service) -> std::string {
                 return std::string(service) == "nobinary" ? "" : std::string("C:\\drivers\\") + service + ".sys";
             },
-            [](const std::string& path) { return path + "\t<line of " + path + ">\n"; },
+            [](const std::string& path) {
+                FileLine line;
+                line.path.assign(path.begin(), path.end());
+                line.found = line.module = true;
+                line.file_version = u"6.1.0.0";
+                return line;
+            },
             [](DeviceSet, const DeviceRecord& device, DriverField field, std::string* text, std::uint64_t* ticks) {
                 const FakeDevice& d = current->devices[static_cast<std::size_t>(device.member)];
                 if (field == DriverField::date) {
@@ -174,6 +181,23 @@ struct FakeTree {
             [](const char* service) {
                 auto it = current->services.find(service);
                 return it == current->services.end() ? ServiceState{} : it->second;
+            },
+            [](DeviceSet, const DeviceRecord& device, std::uint32_t property, void* buffer, std::uint32_t size,
+               std::uint32_t* required, std::uint32_t* error) {
+                const FakeDevice& d = current->devices[static_cast<std::size_t>(device.member)];
+                if (property != PROPERTY_DEVICE_DESCRIPTION || !d.wide_description) {
+                    *error = ERROR_CODE_INVALID_DATA;
+                    return false;
+                }
+                std::u16string units = *d.wide_description + u'\0';
+                auto bytes = static_cast<std::uint32_t>(units.size() * sizeof(char16_t));
+                if (size < bytes) {
+                    *required = bytes;
+                    *error = ERROR_CODE_INSUFFICIENT_BUFFER;
+                    return false;
+                }
+                std::memcpy(buffer, units.data(), bytes);
+                return true;
             },
         };
     }
@@ -297,12 +321,13 @@ TEST(DeviceReport, DetailsOfMatchedDevicesOnly) {
     ASSERT_EQ(record.matches.size(), 4u);  // hub, mouse, keyboard, camera
     EXPECT_EQ(report(tree, "ROOT_HUB", ""), "device no.1:\n\n" + HUB + "\n\n");  // without the switch: as before
     std::string text = device_report_text(record);
+    // The driver's line is the file report's: path in a column of 35, a tab, the fields.
     const std::string mouse_block = MOUSE + "    state   : started\n    service : mouhid\n"
-                                    "    file    : C:\\drivers\\mouhid.sys\t<line of C:\\drivers\\mouhid.sys>\n" +
+                                    "    file    : C:\\drivers\\mouhid.sys              \t6.1.0.0 : unknown : unknown [R]\n" +
                                     UNKNOWN_PACKAGE + "    start   : on demand\n    status  : running\n\n";
     const std::string hub_block = HUB + "    state   : not started, problem 28 (drivers not installed)\n"
                                   "    service : usbhub\n"
-                                  "    file    : C:\\drivers\\usbhub.sys\t<line of C:\\drivers\\usbhub.sys>\n" +
+                                  "    file    : C:\\drivers\\usbhub.sys              \t6.1.0.0 : unknown : unknown [R]\n" +
                                   UNKNOWN_PACKAGE + "    start   : disabled\n    status  : unknown\n\n";
     const std::string keyboard_block = KEYBOARD + "    state   : unknown\n    service : nobinary\n" + UNKNOWN_PACKAGE +
                                        "    start   : unknown\n    status  : unknown\n\n";
@@ -315,6 +340,24 @@ TEST(DeviceReport, DetailsOfMatchedDevicesOnly) {
         << text;
     EXPECT_NE(text.find("device no.3:\n\n" + keyboard_block + "parents:"), std::string::npos) << text;
     EXPECT_NE(text.find("device no.4:\n\n" + camera_block + "parents:"), std::string::npos) << text;
+}
+
+// The wide form of a description is read when the port can (a long one
+// grows the buffer), kept beside the 8-bit one, and never changes the text.
+TEST(DeviceReport, WideDescriptionsBesideTheText) {
+    FakeTree tree = sample_tree();
+    const std::u16string long_name = u"Мышь " + std::u16string(300, u'ж');
+    tree.devices[4].wide_description = long_name;  // the mouse
+    DeviceEntryReport with_wide, without_wide;
+    ASSERT_TRUE(gather_device_report(tree.port(), "USB\\", "P", &with_wide));
+    DevicePort narrow_only = tree.port();
+    narrow_only.read_property_wide = nullptr;
+    ASSERT_TRUE(gather_device_report(narrow_only, "USB\\", "P", &without_wide));
+    ASSERT_EQ(with_wide.matches.size(), 4u);
+    EXPECT_EQ(with_wide.matches[1].device.wide_description, long_name);
+    EXPECT_EQ(with_wide.matches[0].device.wide_description, std::nullopt);  // the hub: its wide read fails
+    EXPECT_EQ(without_wide.matches[1].device.wide_description, std::nullopt);
+    EXPECT_EQ(device_report_text(with_wide), device_report_text(without_wide));
 }
 
 TEST(DeviceReport, StatesAndProblemNames) {
@@ -366,12 +409,12 @@ TEST(DeviceReport, TheWalkFillsARecordThatIsPrintedWhole) {
     ASSERT_TRUE(gather_device_report(tree.port(), "PID_0001", "N0,P,N7", &record));
     ASSERT_EQ(record.matches.size(), 1u);
     const MatchedDevice& mouse = record.matches[0];
-    EXPECT_EQ(mouse.device.hardware_id, "USB VID_1111 PID_0001");
+    EXPECT_EQ(mouse.device.hardware_id, "USB\\VID_1111&PID_0001");  // raw; the text makes blanks
     EXPECT_EQ(mouse.device.description, "Mouse");
     EXPECT_TRUE(mouse.parents_asked);
     ASSERT_EQ(mouse.parents.size(), 3u);
-    EXPECT_EQ(mouse.parents[0].hardware_id, "USB ROOT_HUB");
-    EXPECT_EQ(mouse.parents[2].hardware_id, "ROOT SYSTEM");
+    EXPECT_EQ(mouse.parents[0].hardware_id, "USB\\ROOT_HUB");
+    EXPECT_EQ(mouse.parents[2].hardware_id, "ROOT\\SYSTEM");
     EXPECT_EQ(mouse.parents[2].indent, 12);
     ASSERT_EQ(mouse.neighbourhoods.size(), 2u);
     EXPECT_EQ(mouse.neighbourhoods[0].level, 0);
@@ -480,7 +523,8 @@ TEST(ProblemDevices, NoneAndNoDeviceList) {
     EXPECT_EQ(problem_text(tree, true), "Problem device info\n\n    none\n\n");
     CapturedReport capture;
     tree.set_available = false;
-    report_problem_devices(tree.port(), false);
+    ProblemDeviceReport record;
+    EXPECT_FALSE(report_problem_devices(tree.port(), false, &record));
     EXPECT_EQ(capture.both(), "Problem device info\n\n    unknown\n\n");
 }
 
@@ -493,7 +537,7 @@ TEST(ProblemDevices, DetailsAddTheDriverBlock) {
     tree.services["usbhub"] = ServiceState{3, 1};
     EXPECT_EQ(problem_text(tree, true),
               "Problem device info\n\n" + HUB + "    state   : not started, problem 28 (drivers not installed)\n"
-              "    service : usbhub\n    file    : C:\\drivers\\usbhub.sys\t<line of C:\\drivers\\usbhub.sys>\n"
+              "    service : usbhub\n    file    : C:\\drivers\\usbhub.sys              \t6.1.0.0 : unknown : unknown [R]\n"
               "    inf     : usb.inf\n    provider: unknown\n    date    : unknown\n    version : 10.0.1\n"
               "    match id: unknown\n    class   : USB\n    start   : on demand\n    status  : stopped\n\n");
 }

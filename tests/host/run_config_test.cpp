@@ -140,6 +140,39 @@ TEST(ReadConfig, GeneralSwitchesAreReadFromFixedPositions) {
     }
 }
 
+// The later switches follow the same position rule; the pause is on unless
+// a '0' stands where the others want their '1'.
+TEST(ReadConfig, OptInSwitchesAndThePause) {
+    const struct {
+        const char* lines;
+        bool devicedetails, json, pause;
+    } cases[] = {
+        {"", false, false, true},
+        {"devicedetails=1", true, false, true},
+        {"json=1", false, true, true},
+        {"JSON=1;note", false, true, true},
+        {"json = 1", false, false, true},
+        {"json=1\njson=0", false, false, true},
+        {"pause=0", false, false, false},
+        {"Pause=0", false, false, false},
+        {"pause 0", false, false, false},
+        {"pause=1", false, false, true},
+        {"pause=no", false, false, true},
+        {"pause=", false, false, true},
+        {"pause = 0", false, false, true},
+        {"pause=0\npause=1", false, false, true},
+        {"json=1\npause=0\ndevicedetails=1", true, true, false},
+    };
+    for (const auto& c : cases) {
+        RunConfig config;
+        read_config_text(&config, std::string("[general]\n") + c.lines + "\n[files]\npause=0\njson=1\n");
+        EXPECT_EQ(config.devicedetails, c.devicedetails) << c.lines;
+        EXPECT_EQ(config.json, c.json) << c.lines;
+        EXPECT_EQ(config.pause, c.pause) << c.lines;
+        free_config(&config);
+    }
+}
+
 TEST(ReadConfig, HeadersMatchWholeLinesIgnoringAsciiCase) {
     struct {
         const char* header;

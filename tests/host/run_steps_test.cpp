@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -42,11 +44,39 @@ TEST(RunSteps, CreationTimeIsLocalTimeToTheMinute) {
     EXPECT_EQ(text[13], ':');
 }
 
-// Stands in for the per-file line: shows which entries reached it.
-void record_entry(WideString* name) {
+// The offset is the local clock's distance from UTC at that moment: zones
+// east and west, a half-hour zone, summer time, and a date before 1970.
+TEST(RunSteps, IsoCreationTimeCarriesTheOffset) {
+    const struct {
+        const char* zone;
+        std::time_t when;
+        const char* text;
+    } cases[] = {
+        {"UTC0", 0, "1970-01-01T00:00:00+00:00"},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 1796540649, "2026-12-06T08:04:09+01:00"},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 1781082000, "2026-06-10T11:00:00+02:00"},
+        {"EST5EDT,M3.2.0,M11.1.0", 1796540649, "2026-12-06T02:04:09-05:00"},
+        {"IST-5:30", 1796540649, "2026-12-06T12:34:09+05:30"},
+        {"NST3:30", 1796540649, "2026-12-06T03:34:09-03:30"},
+        {"UTC0", -86400, "1969-12-31T00:00:00+00:00"},
+    };
+    const char* saved = std::getenv("TZ");
+    std::string saved_zone = saved ? saved : "";
+    for (const auto& c : cases) {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        EXPECT_EQ(iso_creation_time(c.when), c.text) << c.zone;
+    }
+    if (saved) setenv("TZ", saved_zone.c_str(), 1); else unsetenv("TZ");
+    tzset();
+}
+
+// Stands in for the per-file line: shows which entries reached it, and
+// marks those of the folder part with "F ".
+void record_entry(WideString* name, bool in_folder_part) {
     std::string narrow;
     for (const WideChar* p = text_of(name); *p; ++p) narrow += static_cast<char>(*p);
-    report_print("<%s>\n", narrow.c_str());
+    report_print("<%s%s>\n", in_folder_part ? "F " : "", narrow.c_str());
 }
 
 struct BodyCase {
@@ -61,11 +91,11 @@ TEST_F(ConfigFixture, BodyFramesFollowTheConfiguration) {
         {{}, {}, {}, ""},
         {{"a.dll"}, {}, {}, "File info\n\n<a.dll>\n\n"},
         {{}, {"C:\\App"}, {}, "Folder info\n\n\n"},
-        {{}, {"C:\\App"}, {"C:\\App\\x.dll"}, "Folder info\n\n<C:\\App\\x.dll>\n\n"},
+        {{}, {"C:\\App"}, {"C:\\App\\x.dll"}, "Folder info\n\n<F C:\\App\\x.dll>\n\n"},
         {{"a.dll", "b.dll"}, {"C:\\App", "C:\\Other"}, {"h1", "h2"},
-         "File info\n\n<a.dll>\n<b.dll>\n\nFolder info\n\n<h1>\n<h2>\n\n"},
+         "File info\n\n<a.dll>\n<b.dll>\n\nFolder info\n\n<F h1>\n<F h2>\n\n"},
         // A [files] entry equal to the marker is taken as the marker.
-        {{"!!$$ZEBZEBZEBZEB$$!!", "a.dll"}, {}, {}, "File info\n\nFolder info\n\n<a.dll>\n\n"},
+        {{"!!$$ZEBZEBZEBZEB$$!!", "a.dll"}, {}, {}, "File info\n\nFolder info\n\n<F a.dll>\n\n"},
         {{"a.dll", "!!$$ZEBZEBZEBZEB$$!!"}, {}, {}, "File info\n\n<a.dll>\n\nFolder info\n\n\n"},
         {{"!!$$zebzebzebzeb$$!!"}, {}, {}, "File info\n\n<!!$$zebzebzebzeb$$!!>\n\n"},
     };

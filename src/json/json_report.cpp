@@ -1,0 +1,222 @@
+#include "json_report.h"
+
+#include <cstdio>
+
+#include "../devices/driver_package.h"
+#include "../text/utf8.h"
+
+namespace {
+
+Json text_or_null(const std::optional<WideText>& text) { return text ? Json(wide_to_utf8(*text)) : Json(nullptr); }
+
+Json text_or_null(const std::optional<std::string>& text) {
+    return text ? Json(code_page_to_utf8(*text)) : Json(nullptr);
+}
+
+Json device_state_json(const DeviceDetails& details) {
+    if (!details.status_known) return nullptr;
+    bool has_problem = (details.status & NODE_HAS_PROBLEM) != 0;
+    const char* name = has_problem ? device_problem_name(details.problem) : nullptr;
+    return {
+        {"started", (details.status & NODE_STARTED) != 0},
+        {"status", details.status},
+        {"problem", has_problem ? Json(details.problem) : Json(nullptr)},
+        {"problem_name", name ? Json(name) : Json(nullptr)},
+    };
+}
+
+template <typename T>
+Json value_or_null(const std::optional<T>& value) {
+    return value ? Json(*value) : Json(nullptr);
+}
+
+Json listed_devices_json(const std::vector<ListedDevice>& devices) {
+    Json list = Json::array();
+    for (const ListedDevice& device : devices) list.push_back(listed_device_json(device));
+    return list;
+}
+
+}  // namespace
+
+Json json_header(const char* tool_version, bool x64_program, const std::string& created, bool wow64) {
+    return {
+        {"schema", JSON_SCHEMA_VERSION},
+        {"tool", {{"name", "wzinfo"}, {"version", tool_version}, {"program", x64_program ? "wzinfo_x64" : "wzinfo"}}},
+        {"created", created},
+        {"wow64", wow64},
+    };
+}
+
+Json system_json(const SystemSummary& s, bool x64_program) {
+    return {
+        {"platform", s.platform},
+        {"platform_name", s.platform == 3 ? "Windows NT" : "Windows"},
+        {"major", s.major},
+        {"minor", s.minor},
+        {"build", s.build},
+        {"service_pack", s.platform == 3 ? s.service_pack : 0},
+        {"processor",
+         {
+             {"count", s.processor_count},
+             {"architecture", s.processor_architecture},
+             {"architecture_name", architecture_name(s.processor_architecture, x64_program)},
+             {"level", s.processor_level},
+             {"revision", s.processor_revision},
+             {"clock_mhz", s.clock_mhz},
+         }},
+        {"memory_mb", s.memory_mb},
+    };
+}
+
+Json cpuid_json(const CpuidRecord* records, std::int32_t size) {
+    Json list = Json::array();
+    std::int32_t count = size / static_cast<std::int32_t>(sizeof(CpuidRecord));
+    for (std::int32_t i = 0; records && i < count; ++i) {
+        const CpuidRecord& r = records[i];
+        // Every leaf is asked with the leaf number in ECX as well.
+        list.push_back({{"leaf", r.leaf}, {"subleaf", r.leaf}, {"eax", r.eax}, {"ebx", r.ebx}, {"ecx", r.ecx},
+                        {"edx", r.edx}});
+    }
+    return list;
+}
+
+Json file_line_json(const FileLine& line) {
+    bool module = line.found && line.module;
+    Json json = {
+        {"path", wide_to_utf8(line.path)},
+        {"found", line.found},
+        {"module", module},
+        {"file_version", nullptr},
+        {"file_version_string", nullptr},
+        {"module_info_version", nullptr},
+        {"build", nullptr},
+        {"special_build", false},
+        {"special_build_text", nullptr},
+    };
+    if (!module) return json;
+    json["file_version"] = text_or_null(line.file_version);
+    json["file_version_string"] = text_or_null(line.file_version_string);
+    json["module_info_version"] = text_or_null(line.module_info_version);
+    json["build"] = std::string(1, "RTD"[build_kind(module_line_fields(line))]);
+    json["special_build"] = line.special_build;
+    if (line.special_build) json["special_build_text"] = text_or_null(line.special_build_text);
+    return json;
+}
+
+Json listed_file_json(const FileLine& line, bool in_folder_part) {
+    Json json = file_line_json(line);
+    json["part"] = in_folder_part ? "folders" : "files";
+    return json;
+}
+
+Json listed_device_json(const ListedDevice& device) {
+    if (!device.readable) return {{"hardware_id", nullptr}, {"description", nullptr}};
+    Json description = device.wide_description ? text_or_null(device.wide_description)
+                                               : text_or_null(device.description);
+    return {{"hardware_id", code_page_to_utf8(device.hardware_id)}, {"description", description}};
+}
+
+Json device_details_json(const DeviceDetails& details) {
+    return {
+        {"state", device_state_json(details)},
+        {"service", text_or_null(details.service)},
+        {"file", details.binary ? file_line_json(*details.binary) : Json(nullptr)},
+        {"package", details.package ? driver_package_json(*details.package) : Json(nullptr)},
+        {"service_state", details.service_state ? service_state_json(*details.service_state) : Json(nullptr)},
+    };
+}
+
+Json driver_package_json(const DriverPackage& package) {
+    Json date = nullptr;
+    if (package.date) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", package.date->year, package.date->month, package.date->day);
+        date = text;
+    }
+    return {
+        {"inf", text_or_null(package.inf_path)},
+        {"provider", text_or_null(package.provider)},
+        {"date", date},
+        {"version", text_or_null(package.version)},
+        {"matching_id", text_or_null(package.matching_id)},
+        {"class", text_or_null(package.setup_class)},
+    };
+}
+
+Json service_state_json(const ServiceState& state) {
+    return {
+        {"start_type", value_or_null(state.start_type)},
+        {"start", state.start_type ? Json(service_start_text(*state.start_type)) : Json(nullptr)},
+        {"current_state", value_or_null(state.current_state)},
+        {"status", state.current_state ? Json(service_state_text(*state.current_state)) : Json(nullptr)},
+    };
+}
+
+Json problem_devices_json(const ProblemDeviceReport& report) {
+    Json list = Json::array();
+    for (const ProblemDevice& problem : report.devices) {
+        Json json = listed_device_json(problem.device);
+        json["details"] = device_details_json(problem.details);
+        list.push_back(json);
+    }
+    return list;
+}
+
+Json system_details_json(const SystemDetails& d) {
+    const SmbiosFacts& c = d.computer;
+    Json smbios_version = nullptr;
+    if (c.version) smbios_version = std::to_string(c.version->first) + "." + std::to_string(c.version->second);
+    Json wine = nullptr;
+    if (d.wine_version)
+        wine = {{"version", *d.wine_version},
+                {"host_system", value_or_null(d.wine_host_system)},
+                {"host_release", value_or_null(d.wine_host_release)}};
+    return {
+        {"product_name", text_or_null(d.product_name)},
+        {"edition", text_or_null(d.edition)},
+        {"display_version", text_or_null(d.display_version)},
+        {"release_id", text_or_null(d.release_id)},
+        {"build", text_or_null(d.build)},
+        {"update_revision", value_or_null(d.update_revision)},
+        {"installed", d.install_time ? Json(utc_date_text(*d.install_time)) : Json(nullptr)},
+        {"smbios_version", smbios_version},
+        {"maker", text_or_null(c.maker)},
+        {"model", text_or_null(c.model)},
+        {"family", text_or_null(c.family)},
+        {"bios_vendor", text_or_null(c.bios_vendor)},
+        {"bios_version", text_or_null(c.bios_version)},
+        {"bios_date", text_or_null(c.bios_date)},
+        {"ansi_code_page", value_or_null(d.ansi_code_page)},
+        {"oem_code_page", value_or_null(d.oem_code_page)},
+        {"user_locale", text_or_null(d.user_locale)},
+        {"system_locale", text_or_null(d.system_locale)},
+        {"time_zone", text_or_null(d.time_zone)},
+        {"utc_offset_minutes", value_or_null(d.utc_offset_minutes)},
+        {"daylight_saving", value_or_null(d.daylight_saving)},
+        {"uptime_ms", value_or_null(d.uptime_ms)},
+        {"system_drive", text_or_null(d.system_drive)},
+        {"drive_free_bytes", value_or_null(d.drive_free_bytes)},
+        {"drive_total_bytes", value_or_null(d.drive_total_bytes)},
+        {"wine", wine},
+    };
+}
+
+Json matched_device_json(const MatchedDevice& match) {
+    Json json = listed_device_json(match.device);
+    json["details"] = match.details ? device_details_json(*match.details) : Json(nullptr);
+    json["parents"] = match.parents_asked ? listed_devices_json(match.parents) : Json(nullptr);
+    json["neighbourhoods"] = Json::array();
+    for (const Neighbourhood& n : match.neighbourhoods)
+        json["neighbourhoods"].push_back({{"level", static_cast<int>(n.level)}, {"devices", listed_devices_json(n.devices)}});
+    return json;
+}
+
+Json device_entry_json(const char* pattern, const char* options, const DeviceEntryReport& report) {
+    Json matches = Json::array();
+    for (const MatchedDevice& match : report.matches) matches.push_back(matched_device_json(match));
+    return {
+        {"pattern", code_page_to_utf8(pattern ? pattern : "")},
+        {"options", code_page_to_utf8(options ? options : "")},
+        {"matches", matches},
+    };
+}

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../tools/schema_check.h"
+#include "json/json_report.h"
+#include "json/json_stream.h"
+#include "text/utf8.h"
+
+namespace {
+
+// Values compared as JSON, whatever the order of members.
+nlohmann::json plain(const Json& value) { return nlohmann::json::parse(json_text(value)); }
+nlohmann::json parsed(const char* text) { return nlohmann::json::parse(text); }
+
+FileLine module_line(const char16_t* path) {
+    FileLine line;
+    line.path = path;
+    line.found = line.module = true;
+    return line;
+}
+
+TEST(JsonReport, FileLines) {
+    FileLine not_found;
+    not_found.path = u"missing.dll";
+    FileLine not_module = module_line(u"C:\\x\\notes.txt");
+    not_module.module = false;
+    FileLine unknown = module_line(u"C:\\x\\bare.dll");
+    FileLine full = module_line(u"C:\\x\\full.dll");
+    full.file_version = u"5.1.2600.0";
+    full.file_version_string = u"5.1.2600.0 (xp)";
+    full.module_info_version = u"1.2.3.4";
+    full.legal_copyright = u"(c) TEST VERSION";
+    full.special_build = true;
+    full.special_build_text = u"private";
+    FileLine debug = module_line(u"C:\\x\\debug.dll");
+    debug.debug = true;
+    debug.special_build = true;  // its text unknown
+    // A line that is not found keeps no stray module facts.
+    FileLine stale = not_found;
+    stale.file_version = u"9.9.9.9";
+    const struct {
+        FileLine line;
+        const char* json;
+    } cases[] = {
+        {not_found, R"j({"path":"missing.dll","found":false,"module":false,"file_version":null,
+          "file_version_string":null,"module_info_version":null,"build":null,"special_build":false,
+          "special_build_text":null})j"},
+        {stale, R"j({"path":"missing.dll","found":false,"module":false,"file_version":null,
+          "file_version_string":null,"module_info_version":null,"build":null,"special_build":false,
+          "special_build_text":null})j"},
+        {not_module, R"j({"path":"C:\\x\\notes.txt","found":true,"module":false,"file_version":null,
+          "file_version_string":null,"module_info_version":null,"build":null,"special_build":false,
+          "special_build_text":null})j"},
+        {unknown, R"j({"path":"C:\\x\\bare.dll","found":true,"module":true,"file_version":null,
+          "file_version_string":null,"module_info_version":null,"build":"R","special_build":false,
+          "special_build_text":null})j"},
+        {full, R"j({"path":"C:\\x\\full.dll","found":true,"module":true,"file_version":"5.1.2600.0",
+          "file_version_string":"5.1.2600.0 (xp)","module_info_version":"1.2.3.4","build":"T",
+          "special_build":true,"special_build_text":"private"})j"},
+        {debug, R"j({"path":"C:\\x\\debug.dll","found":true,"module":true,"file_version":null,
+          "file_version_string":null,"module_info_version":null,"build":"D","special_build":true,
+          "special_build_text":null})j"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plain(file_line_json(c.line)), parsed(c.json)) << c.json;
+    EXPECT_EQ(listed_file_json(full, false)["part"], "files");
+    EXPECT_EQ(listed_file_json(full, true)["part"], "folders");
+}
+
+// Names from the wide form reach the JSON whole, whatever the code page.
+TEST(JsonReport, NamesAreUtf8OfTheWideForm) {
+    const struct {
+        std::u16string wide;
+        const char* utf8;
+    } cases[] = {
+        {u"C:\\データ\\ファイル.dll", "C:\\データ\\ファイル.dll"},
+        {u"C:\\Данные\\файл.dll", "C:\\Данные\\файл.dll"},
+        {u"C:\\Jos\u00E9\\\U0001F600.dll", "C:\\Jos\xC3\xA9\\\xF0\x9F\x98\x80.dll"},
+        {std::u16string(u"a") + char16_t(0xD800) + u"b", "a\xEF\xBF\xBD" "b"},  // a lone surrogate
+        {std::u16string(1, char16_t(0xDC00)), "\xEF\xBF\xBD"},
+        {u"tab\there \"quoted\"", "tab\there \"quoted\""},
+    };
+    for (const auto& c : cases) {
+        FileLine line = module_line(c.wide.c_str());
+        line.path = c.wide;
+        EXPECT_EQ(file_line_json(line)["path"].get<std::string>(), c.utf8);
+        EXPECT_EQ(plain(file_line_json(line))["path"].get<std::string>(), c.utf8);  // written and read back
+    }
+    // An 8-bit text is read in the system's code page (Latin-1 on the host).
+    EXPECT_EQ(code_page_to_utf8("Caf\xE9"), "Caf\xC3\xA9");
+}
+
+TEST(JsonReport, SystemSummaryAndCpuid) {
+    SystemSummary nt;
+    nt.platform = 3;
+    nt.major = 10;
+    nt.build = 19045;
+    nt.service_pack = 2;
+    nt.processor_architecture = 9;
+    nt.processor_count = 4;
+    nt.processor_level = 6;
+    nt.processor_revision = 0x9E0A;
+    nt.clock_mhz = 3000;
+    nt.memory_mb = 16384;
+    EXPECT_EQ(plain(system_json(nt, true)),
+              parsed(R"j({"platform":3,"platform_name":"Windows NT","major":10,"minor":0,"build":19045,
+                 "service_pack":2,"processor":{"count":4,"architecture":9,"architecture_name":"x64","level":6,
+                 "revision":40458,"clock_mhz":3000},"memory_mb":16384})j"));
+    EXPECT_EQ(system_json(nt, false)["processor"]["architecture_name"], "unknown");
+    SystemSummary windows = nt;
+    windows.platform = 2;  // the text names no service pack outside NT
+    EXPECT_EQ(system_json(windows, false)["platform_name"], "Windows");
+    EXPECT_EQ(system_json(windows, false)["service_pack"], 0);
+
+    const CpuidRecord records[] = {{0, 0x0D, 0x756E6547, 0x6C65746E, 0x49656E69},
+                                   {2, 0x00665B01, 0, 0, 0x007A7000},
+                                   {2, 0x00665B01, 0, 0, 0x007A7000},
+                                   {0x80000000u, 0x80000008u, 0xFFFFFFFFu, 0, 0}};
+    Json cpuid = cpuid_json(records, sizeof records);
+    ASSERT_EQ(cpuid.size(), 4u);
+    EXPECT_EQ(plain(cpuid[3]), parsed(R"j({"leaf":2147483648,"subleaf":2147483648,"eax":2147483656,
+                                         "ebx":4294967295,"ecx":0,"edx":0})j"));
+    EXPECT_EQ(cpuid[2]["leaf"], 2);  // a leaf asked twice is there twice
+    EXPECT_EQ(cpuid_json(records, sizeof records - 1).size(), 3u);  // only whole records
+    EXPECT_EQ(cpuid_json(nullptr, 40), Json::array());
+}
+
+ListedDevice listed(const char* id, const char* description) {
+    ListedDevice d;
+    d.readable = true;
+    d.hardware_id = id;
+    if (description) d.description = description;
+    return d;
+}
+
+TEST(JsonReport, Devices) {
+    MatchedDevice hub;
+    hub.device = listed("USB\\ROOT_HUB&VID_1", "USB hub");
+    hub.device.wide_description = u"USB-Hub \u2116 1";  // exact where the 8-bit form has "?"
+    DeviceDetails details;
+    details.status_known = true;
+    details.status = NODE_HAS_PROBLEM;
+    details.problem = 28;
+    details.service = "usbhub";
+    details.binary = module_line(u"C:\\drivers\\usbhub.sys");
+    hub.details = details;
+    hub.parents_asked = true;
+    hub.parents = {listed("PCI\\ROOT", nullptr), ListedDevice{}};
+    hub.neighbourhoods = {{0, {}}, {2, {listed("ACPI\\PNP0A03", "Bus")}}};
+    MatchedDevice plain_match;
+    plain_match.device = listed("USB\\VID_1111&PID_0001", "Mouse");
+    DeviceEntryReport entry;
+    entry.matches = {hub, plain_match};
+
+    Json json = device_entry_json("USB\\", "P,N0,N2", entry);
+    EXPECT_EQ(json["pattern"], "USB\\");
+    EXPECT_EQ(json["options"], "P,N0,N2");
+    ASSERT_EQ(json["matches"].size(), 2u);
+    nlohmann::json first = plain(json["matches"][0]);
+    first["details"].erase("file");
+    EXPECT_EQ(first, parsed(R"j({"hardware_id":"USB\\ROOT_HUB&VID_1","description":"USB-Hub \u2116 1",
+        "details":{"state":{"started":false,"status":1024,"problem":28,"problem_name":"drivers not installed"},
+                   "service":"usbhub"},
+        "parents":[{"hardware_id":"PCI\\ROOT","description":null},{"hardware_id":null,"description":null}],
+        "neighbourhoods":[{"level":0,"devices":[]},
+                          {"level":2,"devices":[{"hardware_id":"ACPI\\PNP0A03","description":"Bus"}]}]})j"));
+    EXPECT_EQ(json["matches"][0]["details"]["file"]["path"], "C:\\drivers\\usbhub.sys");
+    EXPECT_EQ(plain(json["matches"][1]), parsed(R"j({"hardware_id":"USB\\VID_1111&PID_0001","description":"Mouse",
+        "details":null,"parents":null,"neighbourhoods":[]})j"));
+
+    const struct {
+        bool known;
+        std::uint32_t status, problem;
+        const char* state;
+    } states[] = {
+        {false, 0, 0, "null"},
+        {true, NODE_STARTED, 0, R"j({"started":true,"status":8,"problem":null,"problem_name":null})j"},
+        {true, NODE_STARTED | NODE_HAS_PROBLEM, 99, R"j({"started":true,"status":1032,"problem":99,"problem_name":null})j"},
+        {true, 0, 22, R"j({"started":false,"status":0,"problem":null,"problem_name":null})j"},  // no problem flag
+    };
+    for (const auto& s : states) {
+        DeviceDetails d;
+        d.status_known = s.known;
+        d.status = s.status;
+        d.problem = s.problem;
+        EXPECT_EQ(plain(device_details_json(d)),
+                  parsed((std::string(R"j({"service":null,"file":null,"state":)j") + s.state + "}").c_str()))
+            << s.state;
+    }
+}
+
+// Writes through a JsonStream into a temporary file and reads it back.
+class StreamFile {
+public:
+    StreamFile() : path_(temp_path()) { stream.file = std::fopen(path_.c_str(), "wb"); }
+    ~StreamFile() {
+        if (stream.file) std::fclose(stream.file);
+        std::remove(path_.c_str());
+    }
+    std::string finished() {
+        std::fclose(stream.file);
+        stream.file = nullptr;
+        std::ifstream in(path_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string& path() const { return path_; }
+    JsonStream stream;
+
+private:
+    static std::string temp_path() {
+        char name[] = "/tmp/wzresult_json_XXXXXX";
+        int fd = mkstemp(name);
+        if (fd >= 0) close(fd);
+        return name;
+    }
+    std::string path_;
+};
+
+TEST(JsonStream, DocumentsAreWrittenMemberByMemberAndItemByItem) {
+    StreamFile out;
+    json_stream_members(&out.stream, json_header("1.0.3.1", true, "2026-12-13T05:04:09+01:00", false));
+    json_stream_member(&out.stream, "system", nullptr);
+    json_stream_member(&out.stream, "cpuid", nullptr);
+    json_stream_member(&out.stream, "refused", false);
+    json_stream_list_begin(&out.stream, "files");
+    json_stream_item(&out.stream, listed_file_json(module_line(u"C:\\データ\\a.dll"), false));
+    FileLine missing;
+    missing.path = u"b.dll";
+    json_stream_item(&out.stream, listed_file_json(missing, true));
+    json_stream_list_begin(&out.stream, "devices");  // ends the files
+    json_stream_end(&out.stream);
+    std::string text = out.finished();
+    EXPECT_EQ(out.stream.error, 0);
+    EXPECT_EQ(text,
+              "{\"schema\":1,\n\"tool\":{\"name\":\"wzinfo\",\"version\":\"1.0.3.1\",\"program\":\"wzinfo_x64\"},\n"
+              "\"created\":\"2026-12-13T05:04:09+01:00\",\n\"wow64\":false,\n\"system\":null,\n\"cpuid\":null,\n"
+              "\"refused\":false,\n\"files\":[\n"
+              "{\"path\":\"C:\\\\データ\\\\a.dll\",\"found\":true,\"module\":true,\"file_version\":null,"
+              "\"file_version_string\":null,\"module_info_version\":null,\"build\":\"R\",\"special_build\":false,"
+              "\"special_build_text\":null,\"part\":\"files\"},\n"
+              "{\"path\":\"b.dll\",\"found\":false,\"module\":false,\"file_version\":null,"
+              "\"file_version_string\":null,\"module_info_version\":null,\"build\":null,\"special_build\":false,"
+              "\"special_build_text\":null,\"part\":\"folders\"}\n],\n"
+              "\"devices\":[]}\n");
+    EXPECT_EQ(schema_faults({out.path()}), "");
+}
+
+// Every kind of record in one document, checked against the schema; and
+// the schema refuses what it must.
+TEST(JsonStream, DocumentsOfEveryRecordKindMatchTheSchema) {
+    StreamFile out;
+    json_stream_members(&out.stream, json_header("1.0.3.1", false, "2026-12-13T05:04:09-03:30", true));
+    SystemSummary summary;
+    summary.platform = 3;
+    json_stream_member(&out.stream, "system", system_json(summary, false));
+    const CpuidRecord records[] = {{0, 1, 2, 3, 4}, {0x80000000u, 0x80000000u, 0, 0, 0}};
+    json_stream_member(&out.stream, "cpuid", cpuid_json(records, sizeof records));
+    json_stream_member(&out.stream, "refused", false);
+    json_stream_list_begin(&out.stream, "files");
+    FileLine special = module_line(u"C:\\x.dll");
+    special.special_build = true;
+    json_stream_item(&out.stream, listed_file_json(special, false));
+    json_stream_list_begin(&out.stream, "devices");
+    MatchedDevice match;
+    match.device = listed("PCI\\VEN_8086", nullptr);
+    DeviceDetails details;
+    details.binary = FileLine{};
+    match.details = details;
+    match.neighbourhoods = {{1, {ListedDevice{}}}};
+    DeviceEntryReport entry;
+    entry.matches = {match};
+    json_stream_item(&out.stream, device_entry_json("PCI", "", entry));
+    json_stream_item(&out.stream, device_entry_json("NONE", "P", DeviceEntryReport{}));
+    json_stream_end(&out.stream);
+    std::string text = out.finished();
+    EXPECT_EQ(schema_faults({out.path()}), "") << text;
+
+    // Broken documents are refused, so the check above can fail.
+    nlohmann::json wrong = nlohmann::json::parse(text);
+    wrong["files"][0]["build"] = "X";
+    wrong["schema"] = 2;
+    const std::string wrong_path = out.path() + ".wrong", marked_path = out.path() + ".marked";
+    std::ofstream(wrong_path, std::ios::binary) << wrong.dump();
+    std::ofstream(marked_path, std::ios::binary) << "\xEF\xBB\xBF" << text;
+    std::string faults = schema_faults({wrong_path, marked_path});
+    EXPECT_NE(faults.find(wrong_path + ": files/0/build"), std::string::npos) << faults;
+    EXPECT_NE(faults.find(wrong_path + ": schema"), std::string::npos) << faults;
+    EXPECT_NE(faults.find(marked_path + ": starts with a byte-order mark"), std::string::npos) << faults;
+    std::remove(wrong_path.c_str());
+    std::remove(marked_path.c_str());
+}
+
+TEST(JsonStream, AFailedWriteStopsTheStream) {
+    JsonStream stream;
+    stream.file = std::fopen("/dev/full", "wb");
+    ASSERT_NE(stream.file, nullptr);
+    std::setvbuf(stream.file, nullptr, _IONBF, 0);
+    json_stream_member(&stream, "schema", 1);
+    EXPECT_EQ(stream.error, ENOSPC);
+    json_stream_end(&stream);
+    EXPECT_EQ(stream.error, ENOSPC);
+    std::fclose(stream.file);
+}
+
+}  // namespace
