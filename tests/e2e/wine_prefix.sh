@@ -6,6 +6,10 @@
 set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
 export WINEDEBUG=-all
+# The caller's language settings never reach Wine: each prefix sets LANG and
+# LC_ALL (which outweighs every other LC_ variable); LANGUAGE would still
+# choose the language of Wine's messages.
+unset LANGUAGE
 main=$WINEPREFIX
 table="$(dirname "$0")/wine_prefixes.txt"
 
@@ -22,7 +26,7 @@ case "${1:-}" in
     while read -r prefix lang server; do
       (
         export WINEPREFIX="$prefix"
-        [ "$lang" = - ] || export LANG="$lang" LC_ALL="$lang"
+        export LANG="$lang" LC_ALL="$lang"
         if [ ! -f "$WINEPREFIX/system.reg" ]; then
           mkdir -p "$(dirname "$WINEPREFIX")"
           WINEARCH=win64 wineboot -i </dev/null >/dev/null 2>&1
