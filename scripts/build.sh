@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds everything: host tests, both Windows programs and
 # their tests, and build/dist/ with wzinfo.exe, wzinfo_x64.bin, wzinfo.ini.
+#   build.sh [TARGET...]   only these targets (the demo builds "dist" alone)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/need.sh
@@ -10,4 +11,4 @@ need cmake:cmake make:make g++:g++ clang++:clang wine:wine \
      /usr/src/googletest:googletest
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$(nproc)" ${1:+--target "$@"}

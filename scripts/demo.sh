@@ -13,8 +13,8 @@ if ! bash scripts/setup.sh; then
   exit 1
 fi
 mkdir -p build
-run_step "Building both programs (the first time about 4 minutes on 2 cores, later seconds; output in build/demo-build.log)" \
-         build/demo-build.log bash scripts/build.sh
+run_step "Building both programs (the first time about 3 minutes on 2 cores, later seconds; output in build/demo-build.log)" \
+         build/demo-build.log bash scripts/build.sh dist
 
 # The plain test prefix, under its locale from the tests' table.
 export WINEPREFIX="$PWD/build/wineprefix" WINEDEBUG=-all
