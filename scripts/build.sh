@@ -1,21 +1,14 @@
 #!/usr/bin/env bash
 # Configures and builds everything: host tests, both Windows programs and
 # their tests, and build/dist/ with wzinfo.exe, wzinfo_x64.bin, wzinfo.ini.
+#   build.sh [TARGET...]   only these targets (the demo builds "dist" alone)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
+source scripts/need.sh
 # Say what is missing before CMake fails on it with a compiler error.
-missing=()
-for tool in cmake g++ i686-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-posix wine; do
-  command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
-done
-[ -d /usr/src/googletest ] || missing+=("googletest sources in /usr/src/googletest")
-[ -f /usr/include/nlohmann/json.hpp ] || missing+=("nlohmann/json.hpp (nlohmann-json3-dev)")
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Missing: ${missing[*]}" >&2
-  echo "Install everything with: bash scripts/setup.sh (as root, on Debian)" >&2
-  exit 1
-fi
+need cmake:cmake make:make g++:g++ clang++:clang wine:wine \
+     i686-w64-mingw32-g++-posix:mingw-w64 x86_64-w64-mingw32-g++-posix:mingw-w64 \
+     /usr/src/googletest:googletest /usr/include/nlohmann/json.hpp:nlohmann-json3-dev
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$(nproc)" ${1:+--target "$@"}

@@ -280,9 +280,15 @@ TEST_P(Hostile, OddConfigurations) {
     }
 }
 
+// Every line comes out of a configuration of 100,000 entries. Most name a
+// full path into a missing folder, which fails at once; every 20th is a bare
+// name searched along the whole search path, which under Wine costs about
+// 2 ms a miss (a case-blind look through system32), so the searches are
+// spread over the whole list rather than made 100,000 times.
 TEST_P(Hostile, HundredThousandFileEntries) {
     std::string config = "[files]\r\n";
-    for (int i = 0; i < 100000; ++i) config += "m" + std::to_string(i) + ".dll\r\n";
+    for (int i = 0; i < 100000; ++i)
+        config += (i % 20 == 19 ? "m" : "C:\\absent\\m") + std::to_string(i) + ".dll\r\n";
     ToolRun run = run_tool(GetParam(), alone(GetParam(), with_config(config)));
     EXPECT_EQ(run.exit_code, 0);
     std::size_t count = 0;

@@ -2,27 +2,37 @@
 # Prepares the Wine prefixes that the tests share (wine_prefixes.txt beside
 # this script) and keeps one wineserver running for each for the whole test
 # run (every program start is then much cheaper), or stops those servers.
-#   wine_prefix.sh start|stop   (WINEPREFIX names the main prefix)
+#   wine_prefix.sh start|stop [NAME...]   (WINEPREFIX names the main prefix;
+#   NAMEs from the table's first column choose some prefixes, default all)
 set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
 export WINEDEBUG=-all
+# The caller's language settings never reach Wine: each prefix sets LANG and
+# LC_ALL (which outweighs every other LC_ variable); LANGUAGE would still
+# choose the language of Wine's messages.
+unset LANGUAGE
 main=$WINEPREFIX
 table="$(dirname "$0")/wine_prefixes.txt"
+
+action=${1:-}
+[ $# -gt 0 ] && shift
+chosen=" $* "
 
 prefixes() {
   grep -v '^#' "$table" | while read -r name suffix lang server; do
     [ -n "$name" ] || continue
+    [ "$chosen" = "  " ] || [[ $chosen == *" $name "* ]] || continue
     [ "$suffix" = . ] && suffix=
     echo "$main$suffix $lang $server"
   done
 }
 
-case "${1:-}" in
+case "$action" in
   start)
     while read -r prefix lang server; do
       (
         export WINEPREFIX="$prefix"
-        [ "$lang" = - ] || export LANG="$lang" LC_ALL="$lang"
+        export LANG="$lang" LC_ALL="$lang"
         if [ ! -f "$WINEPREFIX/system.reg" ]; then
           mkdir -p "$(dirname "$WINEPREFIX")"
           WINEARCH=win64 wineboot -i </dev/null >/dev/null 2>&1
@@ -44,7 +54,7 @@ case "${1:-}" in
     done < <(prefixes)
     ;;
   *)
-    echo "usage: $0 start|stop" >&2
+    echo "usage: $0 start|stop [NAME...]" >&2
     exit 2
     ;;
 esac

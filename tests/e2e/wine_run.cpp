@@ -146,9 +146,9 @@ std::string value_in(const std::vector<std::string>& env, const std::string& nam
 // Makes the prefix (about 15 s) when the test run has not made it yet.
 void ensure_prefix(const std::string& prefix, const std::string& lang) {
     if (fs::exists(prefix + "/system.reg")) return;
-    std::string locale = lang.empty() ? "" : "LANG='" + lang + "' LC_ALL='" + lang + "' ";
-    std::string command = "WINEDEBUG=-all WINEARCH=win64 WINEPREFIX='" + prefix + "' " + locale +
-                          "wineboot -i </dev/null >/dev/null 2>&1; WINEPREFIX='" + prefix + "' wineserver -w";
+    std::string command = "unset LANGUAGE; WINEDEBUG=-all WINEARCH=win64 WINEPREFIX='" + prefix + "' LANG='" + lang +
+                          "' LC_ALL='" + lang + "' wineboot -i </dev/null >/dev/null 2>&1; WINEPREFIX='" + prefix +
+                          "' wineserver -w";
     if (std::system(command.c_str()) != 0) {
         // The run that follows shows what went wrong.
     }
@@ -177,13 +177,8 @@ const bool log_printer_added = [] {
 std::vector<std::string> prefix_env(const std::string& name) {
     for (const PrefixEntry& e : prefix_table()) {
         if (e.name != name) continue;
-        std::vector<std::string> env{"WINEPREFIX=" + setting("WINEPREFIX", WZINFO_WINEPREFIX) +
-                                     (e.suffix == "." ? "" : e.suffix)};
-        if (e.lang != "-") {
-            env.push_back("LANG=" + e.lang);
-            env.push_back("LC_ALL=" + e.lang);
-        }
-        return env;
+        return {"WINEPREFIX=" + setting("WINEPREFIX", WZINFO_WINEPREFIX) + (e.suffix == "." ? "" : e.suffix),
+                "LANG=" + e.lang, "LC_ALL=" + e.lang};
     }
     throw std::runtime_error("no Wine prefix named " + name + " in wine_prefixes.txt");
 }
@@ -212,8 +207,11 @@ RunFolder::Started RunFolder::start(Program program, const std::vector<std::stri
 
 RunFolder::Started RunFolder::start_file(const std::string& file, const std::vector<std::string>& args,
                                          const std::vector<std::string>& extra_env) const {
-    ensure_prefix(value_in(extra_env, "WINEPREFIX", setting("WINEPREFIX", WZINFO_WINEPREFIX)),
-                  value_in(extra_env, "LANG", ""));
+    // The plain prefix and its locale unless the case names another: the
+    // caller's locale never decides what a run sees.
+    std::vector<std::string> env = prefix_env("plain");
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    ensure_prefix(value_in(env, "WINEPREFIX", ""), value_in(env, "LANG", ""));
     keep_wineserver_running();
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
@@ -230,8 +228,8 @@ RunFolder::Started RunFolder::start_file(const std::string& file, const std::vec
         close(pipe_fds[0]);
         close(pipe_fds[1]);
         setenv("WINEDEBUG", "-all", 1);
-        setenv("WINEPREFIX", setting("WINEPREFIX", WZINFO_WINEPREFIX).c_str(), 1);
-        for (const auto& assignment : extra_env) putenv(const_cast<char*>(assignment.c_str()));
+        unsetenv("LANGUAGE");  // would choose the language of Wine's messages
+        for (const auto& assignment : env) putenv(const_cast<char*>(assignment.c_str()));
         std::vector<char*> argv{const_cast<char*>("wine"), const_cast<char*>(file.c_str())};
         for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);

@@ -43,9 +43,10 @@ struct ToolRun {
 };
 
 // The environment that runs a program in one of the test prefixes named in
-// wine_prefixes.txt ("ru", "ja", ...): WINEPREFIX, and LANG and LC_ALL where
-// the prefix has a locale of its own. A prefix that does not exist yet is
-// made on its first use, so a case also runs by hand without preparation.
+// wine_prefixes.txt ("ru", "ja", ...): WINEPREFIX, and LANG and LC_ALL of
+// the prefix's locale. A run with no such environment goes to the plain
+// prefix. A prefix that does not exist yet is made on its first use, so a
+// case also runs by hand without preparation.
 std::vector<std::string> prefix_env(const std::string& name);
 
 // A fresh folder for one scenario; removed when the object goes.
