@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 # Say what is missing before CMake fails on it with a compiler error.
 missing=()
-for tool in cmake g++ i686-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-posix wine; do
+for tool in cmake g++ i686-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-posix wine openssl osslsigncode; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 [ -d /usr/src/googletest ] || missing+=("googletest sources in /usr/src/googletest")

@@ -3,7 +3,7 @@
 # Idempotent: when every package is already there it only checks and returns.
 set -euo pipefail
 
-packages=(mingw-w64 wine wine64 wine32:i386 cmake make g++ clang libclang-rt-14-dev googletest xvfb x11-utils xdotool locales)
+packages=(mingw-w64 wine wine64 wine32:i386 cmake make g++ clang libclang-rt-14-dev googletest xvfb x11-utils xdotool locales openssl osslsigncode)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -96,6 +96,8 @@ void handle_line(RunConfig* config, Section section, const std::string& line) {
             read_switch(line, "testprocessor", &config->testprocessor);
             read_switch(line, "excludefolders", &config->excludefolders);
             read_switch(line, "devicedetails", &config->devicedetails);
+            read_switch(line, "hashes", &config->hashes);
+            read_switch(line, "signatures", &config->signatures);
             break;
         case Section::folders:
             split_pair(line, '=', "*.*", &config->folder_paths, &config->folder_masks);

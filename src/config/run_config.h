@@ -11,6 +11,8 @@ struct RunConfig {
     bool testprocessor = false;
     bool excludefolders = false;
     bool devicedetails = false;  // each matched device's state and driver
+    bool hashes = false;         // each existing file's SHA-256
+    bool signatures = false;     // each existing file's signature verdict and signer
     StringList folder_paths;
     StringList folder_masks;   // item i belongs to folder_paths item i
     StringList files;

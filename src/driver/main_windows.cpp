@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "../config/config_encoding.h"
@@ -17,6 +18,7 @@
 #include "../devices/device_port_windows.h"
 #include "../devices/device_report.h"
 #include "../files/file_info.h"
+#include "../files/file_trust_windows.h"
 #include "../report/report_output.h"
 #include "console_pause.h"
 #include "file_collection.h"
@@ -77,10 +79,30 @@ std::string device_file_line(const std::string& path) {
     return file_entry_text(name.get());
 }
 
+// What the run asks about each reported file; set for the file section.
+const FileTrustChecks* file_trust_checks = nullptr;
+
+void report_file_entry_checked(WideString* name) {
+    report_print("%s", file_entry_text(name, file_trust_checks).c_str());
+}
+
 // Shown on the console only, never in the report.
 void tell_console(const std::string& message) {
     std::fputs(message.c_str(), stdout);
     std::fflush(stdout);
+}
+
+// The file lines with the hash and signature lines the configuration asks
+// for; the platform's hash provider and catalog contexts serve the whole list.
+void report_checked_entries(const RunConfig& config) {
+    std::optional<Sha256Hasher> hasher;
+    std::optional<SignatureChecker> signatures;
+    FileTrustChecks checks;
+    if (config.hashes) checks.hasher = &hasher.emplace();
+    if (config.signatures) checks.signatures = &signatures.emplace();
+    file_trust_checks = &checks;
+    report_entries(config.files, report_file_entry_checked);
+    file_trust_checks = nullptr;
 }
 
 // Every section of the report, in order, through report_print.
@@ -102,6 +124,8 @@ void write_report(RunConfig* config, bool wow64) {
     bool invalid_path = collect_folder_hits(config, report_console_flush);
     if (invalid_path)
         report_invalid_path();
+    else if (config->hashes || config->signatures)
+        report_checked_entries(*config);
     else
         report_entries(config->files, report_file_entry);
 

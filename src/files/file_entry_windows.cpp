@@ -3,6 +3,7 @@
 #include "../report/report_format.h"
 #include "../report/report_output.h"
 #include "file_queries_windows.h"
+#include "file_trust_windows.h"
 #include "module_view.h"
 
 namespace {
@@ -74,6 +75,9 @@ public:
         return facts;
     }
 
+    const WideText& path() const { return path_; }
+    PeFile view() const { return view_.pe(); }
+
 private:
     WideText path_;
     MappedFile view_;
@@ -97,7 +101,7 @@ std::string module_line_text(const ModuleFacts& facts) {
 
 }  // namespace
 
-std::string file_entry_text(WideString* name) {
+std::string file_entry_text(WideString* name, const FileTrustChecks* checks) {
     // The name becomes the full path when the search path finds the file.
     // One search serves both the name and the probe: a name the search does
     // not find is not found.
@@ -116,8 +120,17 @@ std::string file_entry_text(WideString* name) {
         ModuleLine line(text_of(name));
         if (!line.is_module() ||
             (name->buffer && lower_extension_is_oca(name->buffer, static_cast<std::size_t>(name->length))))
-            return text + "Not a module\n";
-        return text + module_line_text(line.facts());
+            text += "Not a module\n";
+        else
+            text += module_line_text(line.facts());
+        if (checks) {
+            try {
+                text += file_trust_text(gather_file_trust(*checks, openable_path(line.path()), line.view()));
+            } catch (const std::bad_alloc&) {
+                // The file's own line is whole; only the facts below it are missing.
+            }
+        }
+        return text;
     } catch (const std::bad_alloc&) {
         // The line still ends, with every field unknown.
         return text + module_line_text(ModuleFacts{});

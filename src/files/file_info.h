@@ -47,7 +47,10 @@ int get_version_field(const WideChar* file_name, WideChar** out_text, std::uint6
 int get_module_info_field(const WideChar* file_name, WideChar** out_text, std::uint64_t* out_number,
                           ModuleInfoField field);
 
+struct FileTrustChecks;
+
 // The whole report line of one file-list entry; name becomes the resolved
-// path. report_file_entry writes it.
-std::string file_entry_text(WideString* name);
+// path. With checks, an existing file's hash and signature lines follow it.
+// report_file_entry writes the plain line.
+std::string file_entry_text(WideString* name, const FileTrustChecks* checks = nullptr);
 void report_file_entry(WideString* name);
