@@ -8,7 +8,7 @@
 #include <wincrypt.h>
 #include <wintrust.h>
 
-#include <new>
+#include <memory>
 #include <vector>
 
 #include "../support/windows_handles.h"
@@ -51,40 +51,47 @@ LONG verify(WINTRUST_DATA* data) {
     return status;
 }
 
+struct StoreCloser {
+    void operator()(HCERTSTORE store) const { CertCloseStore(store, 0); }
+};
+struct MessageCloser {
+    void operator()(HCRYPTMSG message) const { CryptMsgClose(message); }
+};
+struct CertificateFreer {
+    void operator()(PCCERT_CONTEXT cert) const { CertFreeCertificateContext(cert); }
+};
+using UniqueStore = std::unique_ptr<void, StoreCloser>;
+using UniqueMessage = std::unique_ptr<void, MessageCloser>;
+using UniqueCertificate = std::unique_ptr<const CERT_CONTEXT, CertificateFreer>;
+
 // The display name of the certificate that signed a file or a catalog.
 std::optional<WideText> signer_name(const WideChar* path) {
-    HCERTSTORE store = nullptr;
-    HCRYPTMSG message = nullptr;
+    HCERTSTORE store_handle = nullptr;
+    HCRYPTMSG message_handle = nullptr;
     DWORD encoding = 0, content = 0, format = 0;
     if (!CryptQueryObject(CERT_QUERY_OBJECT_FILE, path,
                           CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED_EMBED | CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED,
-                          CERT_QUERY_FORMAT_FLAG_BINARY, 0, &encoding, &content, &format, &store, &message, nullptr))
+                          CERT_QUERY_FORMAT_FLAG_BINARY, 0, &encoding, &content, &format, &store_handle,
+                          &message_handle, nullptr))
         return std::nullopt;
-    std::optional<WideText> name;
+    UniqueStore store(store_handle);
+    UniqueMessage message(message_handle);
     DWORD size = 0;
-    if (CryptMsgGetParam(message, CMSG_SIGNER_INFO_PARAM, 0, nullptr, &size) && size > 0) {
-        std::vector<BYTE> buffer(size);
-        if (CryptMsgGetParam(message, CMSG_SIGNER_INFO_PARAM, 0, buffer.data(), &size)) {
-            const auto* signer = reinterpret_cast<const CMSG_SIGNER_INFO*>(buffer.data());
-            CERT_INFO wanted{};
-            wanted.Issuer = signer->Issuer;
-            wanted.SerialNumber = signer->SerialNumber;
-            PCCERT_CONTEXT cert = CertFindCertificateInStore(store, X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0,
-                                                             CERT_FIND_SUBJECT_CERT, &wanted, nullptr);
-            if (cert) {
-                DWORD length = CertGetNameStringW(cert, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, nullptr, 0);
-                if (length > 1) {
-                    std::vector<WCHAR> text(length);
-                    CertGetNameStringW(cert, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, text.data(), length);
-                    name = WideText(text.data());
-                }
-                CertFreeCertificateContext(cert);
-            }
-        }
-    }
-    CryptMsgClose(message);
-    CertCloseStore(store, 0);
-    return name;
+    if (!CryptMsgGetParam(message.get(), CMSG_SIGNER_INFO_PARAM, 0, nullptr, &size) || size == 0) return std::nullopt;
+    std::vector<BYTE> buffer(size);
+    if (!CryptMsgGetParam(message.get(), CMSG_SIGNER_INFO_PARAM, 0, buffer.data(), &size)) return std::nullopt;
+    const auto* signer = reinterpret_cast<const CMSG_SIGNER_INFO*>(buffer.data());
+    CERT_INFO wanted{};
+    wanted.Issuer = signer->Issuer;
+    wanted.SerialNumber = signer->SerialNumber;
+    UniqueCertificate cert(CertFindCertificateInStore(store.get(), X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0,
+                                                      CERT_FIND_SUBJECT_CERT, &wanted, nullptr));
+    if (!cert) return std::nullopt;
+    DWORD length = CertGetNameStringW(cert.get(), CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, nullptr, 0);
+    if (length <= 1) return std::nullopt;
+    std::vector<WCHAR> text(length);
+    CertGetNameStringW(cert.get(), CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, text.data(), length);
+    return WideText(text.data());
 }
 
 // A catalog names its members by their hash in upper-case hexadecimal.
@@ -155,30 +162,29 @@ bool SignatureChecker::check_catalogs(const WideChar* path, FileSignature* signa
         hash.resize(size);
         HCATINFO found = CryptCATAdminEnumCatalogFromHash(admin, hash.data(), size, 0, nullptr);
         if (!found) continue;
+        auto release = [admin](HCATINFO catalog) { CryptCATAdminReleaseCatalogContext(admin, catalog, 0); };
+        std::unique_ptr<void, decltype(release)> catalog_context(found, release);
         CATALOG_INFO info{};
         info.cbStruct = sizeof info;
-        bool named = CryptCATCatalogInfoFromContext(found, &info, 0);
-        if (named) {
-            WideText tag = member_tag(hash);
-            WINTRUST_CATALOG_INFO catalog{};
-            catalog.cbStruct = sizeof catalog;
-            catalog.pcwszCatalogFilePath = info.wszCatalogFile;
-            catalog.pcwszMemberTag = tag.c_str();
-            catalog.pcwszMemberFilePath = path;
-            catalog.hMemberFile = file.get();
-            catalog.pbCalculatedFileHash = hash.data();
-            catalog.cbCalculatedFileHash = size;
-            catalog.hCatAdmin = admin;
-            WINTRUST_DATA data{};
-            data.dwUnionChoice = WTD_CHOICE_CATALOG;
-            data.pCatalog = &catalog;
-            signature->status = static_cast<std::uint32_t>(verify(&data));
-            signature->verdict = signature_verdict_of(signature->status);
-            signature->source = SignatureSource::catalog;
-            signature->signer = signer_name(info.wszCatalogFile);
-        }
-        CryptCATAdminReleaseCatalogContext(admin, found, 0);
-        if (named) return true;
+        if (!CryptCATCatalogInfoFromContext(found, &info, 0)) continue;
+        WideText tag = member_tag(hash);
+        WINTRUST_CATALOG_INFO catalog{};
+        catalog.cbStruct = sizeof catalog;
+        catalog.pcwszCatalogFilePath = info.wszCatalogFile;
+        catalog.pcwszMemberTag = tag.c_str();
+        catalog.pcwszMemberFilePath = path;
+        catalog.hMemberFile = file.get();
+        catalog.pbCalculatedFileHash = hash.data();
+        catalog.cbCalculatedFileHash = size;
+        catalog.hCatAdmin = admin;
+        WINTRUST_DATA data{};
+        data.dwUnionChoice = WTD_CHOICE_CATALOG;
+        data.pCatalog = &catalog;
+        signature->status = static_cast<std::uint32_t>(verify(&data));
+        signature->verdict = signature_verdict_of(signature->status);
+        signature->source = SignatureSource::catalog;
+        signature->signer = signer_name(info.wszCatalogFile);
+        return true;
     }
     return false;
 }
