@@ -72,18 +72,19 @@ void load_config(RunConfig* config) {
     read_config_text(config, config_text_in_code_page(encoding, std::string_view(bytes).substr(mark)));
 }
 
-// A driver binary's line in a device's details: the file report's own line.
-std::string device_file_line(const std::string& path) {
-    ScopedString<WideChar> name;
-    wide_string_assign_text(name.get(), path.c_str());
-    return file_entry_text(name.get());
-}
-
-// What the run asks about each reported file; set for the file section.
+// What the run asks about each reported file, besides its line; null when
+// nothing more is asked.
 const FileTrustChecks* file_trust_checks = nullptr;
 
 void report_file_entry_checked(WideString* name) {
     report_print("%s", file_entry_text(name, file_trust_checks).c_str());
+}
+
+// A driver binary's line in a device's details: the file report's own line.
+std::string device_file_line(const std::string& path) {
+    ScopedString<WideChar> name;
+    wide_string_assign_text(name.get(), path.c_str());
+    return file_entry_text(name.get(), file_trust_checks);
 }
 
 // Shown on the console only, never in the report.
@@ -92,21 +93,17 @@ void tell_console(const std::string& message) {
     std::fflush(stdout);
 }
 
-// The file lines with the hash and signature lines the configuration asks
-// for; the platform's hash provider and catalog contexts serve the whole list.
-void report_checked_entries(const RunConfig& config) {
+// Every section of the report, in order, through report_print.
+void write_report(RunConfig* config, bool wow64) {
+    // The hash provider and the catalog contexts serve every file line of
+    // the run, the device details' driver lines too.
     std::optional<Sha256Hasher> hasher;
     std::optional<SignatureChecker> signatures;
     FileTrustChecks checks;
-    if (config.hashes) checks.hasher = &hasher.emplace();
-    if (config.signatures) checks.signatures = &signatures.emplace();
-    file_trust_checks = &checks;
-    report_entries(config.files, report_file_entry_checked);
-    file_trust_checks = nullptr;
-}
+    if (config->hashes) checks.hasher = &hasher.emplace();
+    if (config->signatures) checks.signatures = &signatures.emplace();
+    file_trust_checks = config->hashes || config->signatures ? &checks : nullptr;
 
-// Every section of the report, in order, through report_print.
-void write_report(RunConfig* config, bool wow64) {
     char time_text[100];
     format_creation_time(std::time(nullptr), time_text);
     print_header(wow64, time_text);
@@ -124,10 +121,8 @@ void write_report(RunConfig* config, bool wow64) {
     bool invalid_path = collect_folder_hits(config, report_console_flush);
     if (invalid_path)
         report_invalid_path();
-    else if (config->hashes || config->signatures)
-        report_checked_entries(*config);
     else
-        report_entries(config->files, report_file_entry);
+        report_entries(config->files, report_file_entry_checked);
 
     if (summary.major > 4 && !invalid_path && config->device_ids.count > 0) {
         report_print("Device info\n\n");
@@ -137,6 +132,7 @@ void write_report(RunConfig* config, bool wow64) {
             report_device(port, text_of(config->device_ids.items[i]),
                           text_of(string_list_at(&config->device_options, i)), config->devicedetails);
     }
+    file_trust_checks = nullptr;
 }
 
 // Closes the report file and tells the console when the file did not get
