@@ -4,10 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "file_trust.h"
 
-// The platform's SHA-256 (CNG), opened once for a whole run.
+struct BcryptFunctions;
+
+// The platform's SHA-256 (CNG), opened once for a whole run. bcrypt.dll is
+// loaded only here, so that a system without it still runs every other
+// report; its hashes then read "unknown".
 class Sha256Hasher {
 public:
     Sha256Hasher();
@@ -25,6 +30,7 @@ private:
     template <typename Feed>
     FileHash hash(Feed feed) const;
 
+    std::unique_ptr<BcryptFunctions> bcrypt_;
     void* algorithm_ = nullptr;  // BCRYPT_ALG_HANDLE
     unsigned long object_size_ = 0;
 };
