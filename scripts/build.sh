@@ -8,7 +8,8 @@ source scripts/need.sh
 # Say what is missing before CMake fails on it with a compiler error.
 need cmake:cmake make:make g++:g++ clang++:clang wine:wine \
      i686-w64-mingw32-g++-posix:mingw-w64 x86_64-w64-mingw32-g++-posix:mingw-w64 \
-     /usr/src/googletest:googletest /usr/include/nlohmann/json.hpp:nlohmann-json3-dev
+     /usr/src/googletest:googletest /usr/include/nlohmann/json.hpp:nlohmann-json3-dev \
+     openssl:openssl osslsigncode:osslsigncode
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build -j "$(nproc)" ${1:+--target "$@"}

@@ -102,6 +102,8 @@ void handle_line(RunConfig* config, Section section, const std::string& line) {
             read_switch(line, "systemdetails", &config->systemdetails);
             read_switch(line, "json", &config->json);
             read_switch(line, "pause", &config->pause, true);
+            read_switch(line, "hashes", &config->hashes);
+            read_switch(line, "signatures", &config->signatures);
             break;
         case Section::folders:
             split_pair(line, '=', "*.*", &config->folder_paths, &config->folder_masks);

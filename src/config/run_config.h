@@ -15,6 +15,8 @@ struct RunConfig {
     bool systemdetails = false;  // the "System details" section
     bool json = false;           // wzresult.json beside wzresult.txt
     bool pause = true;           // the key press that ends a run; pause=0 drops it
+    bool hashes = false;         // each existing file's SHA-256
+    bool signatures = false;     // each existing file's signature verdict and signer
     StringList folder_paths;
     StringList folder_masks;   // item i belongs to folder_paths item i
     StringList files;

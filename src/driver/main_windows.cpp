@@ -24,6 +24,7 @@
 #include "../files/file_info.h"
 #include "../json/json_report.h"
 #include "../json/json_stream.h"
+#include "../files/file_trust_windows.h"
 #include "../report/report_output.h"
 #include "console_pause.h"
 #include "file_collection.h"
@@ -92,9 +93,13 @@ void to_json_report(Write write) {
     }
 }
 
+// What the run asks about each reported file, besides its line; null when
+// nothing more is asked.
+const FileTrustChecks* file_trust_checks = nullptr;
+
 // One file-list entry: its line in the text, its object in the JSON.
 void report_entry(WideString* name, bool in_folder_part) {
-    FileLine line = gather_file_line(name);
+    FileLine line = gather_file_line(name, file_trust_checks);
     report_print("%s", file_line_text(line).c_str());
     to_json_report([&](JsonStream* json) { json_stream_item(json, listed_file_json(line, in_folder_part)); });
 }
@@ -105,8 +110,22 @@ void report_entry(WideString* name, bool in_folder_part) {
 FileLine device_file_line(const std::string& path) {
     ScopedString<WideChar> name;
     wide_string_assign_text(name.get(), path.c_str());
-    NativeSystemFolders native;
-    return gather_file_line(name.get());
+    FileLine line;
+    {
+        // Only file reads while the redirection is off: the hash, not the
+        // signature check, which loads DLLs of its own.
+        FileTrustChecks reads;
+        if (file_trust_checks) reads.hasher = file_trust_checks->hasher;
+        NativeSystemFolders native;
+        line = gather_file_line(name.get(), file_trust_checks ? &reads : nullptr);
+    }
+    if (file_trust_checks && file_trust_checks->signatures && line.found) {
+        FileTrustChecks signature;
+        signature.signatures = file_trust_checks->signatures;
+        line.trust.signature =
+            gather_file_trust(signature, openable_path(native_system_alias(line.path)), PeFile{}).signature;
+    }
+    return line;
 }
 
 // Shown on the console only, never in the report.
@@ -118,6 +137,15 @@ void tell_console(const std::string& message) {
 // Every section of the report, in order, through report_print, and with
 // json=1 the same facts into json_report.
 void write_report(RunConfig* config, bool wow64) {
+    // The hash provider and the catalog contexts serve every file line of
+    // the run, the device details' driver lines too.
+    std::optional<Sha256Hasher> hasher;
+    std::optional<SignatureChecker> signatures;
+    FileTrustChecks checks;
+    if (config->hashes) checks.hasher = &hasher.emplace();
+    if (config->signatures) checks.signatures = &signatures.emplace();
+    file_trust_checks = config->hashes || config->signatures ? &checks : nullptr;
+
     std::time_t now = std::time(nullptr);
     char time_text[100];
     format_creation_time(now, time_text);
@@ -185,6 +213,7 @@ void write_report(RunConfig* config, bool wow64) {
         });
     }
     to_json_report([](JsonStream* json) { json_stream_end(json); });
+    file_trust_checks = nullptr;
 }
 
 // Flushes and closes a report file; the errno of the first failure, counting

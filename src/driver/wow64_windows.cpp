@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 
 #include "../support/windows_handles.h"
@@ -81,4 +82,20 @@ bool hand_off_to_x64_program(int* exit_code) {
         code = 0;
     *exit_code = static_cast<int>(code);
     return true;
+}
+
+WideText native_system_alias(const WideText& path) {
+#ifdef _WIN64
+    return path;
+#else
+    if (!running_under_wow64()) return path;
+    wchar_t windows[MAX_PATH];
+    UINT length = GetSystemWindowsDirectoryW(windows, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return path;
+    WideText system = WideText(windows, length) + L"\\system32\\";
+    if (path.size() <= system.size() ||
+        _wcsnicmp(path.c_str(), system.c_str(), system.size()) != 0)
+        return path;
+    return WideText(windows, length) + L"\\Sysnative\\" + path.substr(system.size());
+#endif
 }

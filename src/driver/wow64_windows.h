@@ -1,5 +1,11 @@
 #pragma once
 
+#include <string>
+
+#include "../text/wide_char.h"
+
+using WideText = std::basic_string<WideChar>;
+
 // Whether this process is a 32-bit one running on 64-bit Windows. False when
 // the platform has no IsWow64Process or the call fails.
 bool running_under_wow64();
@@ -20,6 +26,12 @@ private:
     void* old_value_ = nullptr;
     bool switched_off_ = false;
 };
+
+// The same file through the 64-bit system folder's alias ("Sysnative"), for
+// a 32-bit program under WoW64 that must reach the 64-bit system folder
+// without switching the redirection off; any other path, and any path in
+// every other program, unchanged.
+WideText native_system_alias(const WideText& path);
 
 // Starts wzinfo_x64.bin from the current directory with an empty command
 // line, sharing this console, environment and directory, when that file is a

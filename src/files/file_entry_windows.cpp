@@ -3,6 +3,7 @@
 #include "../report/report_format.h"
 #include "../report/report_output.h"
 #include "file_queries_windows.h"
+#include "file_trust_windows.h"
 #include "module_view.h"
 
 namespace {
@@ -74,6 +75,9 @@ public:
         if (read != 0) line->module_info_version.reset();
     }
 
+    const WideText& path() const { return path_; }
+    PeFile view() const { return view_.pe(); }
+
 private:
     WideText path_;
     MappedFile view_;
@@ -81,7 +85,7 @@ private:
 
 }  // namespace
 
-FileLine gather_file_line(WideString* name) {
+FileLine gather_file_line(WideString* name, const FileTrustChecks* checks) {
     // The name becomes the full path when the search path finds the file.
     // One search serves both the name and the probe: a name the search does
     // not find is not found.
@@ -101,6 +105,13 @@ FileLine gather_file_line(WideString* name) {
         line.module = module.is_module() &&
                       !(name->buffer && lower_extension_is_oca(name->buffer, static_cast<std::size_t>(name->length)));
         if (line.module) module.read_facts(&line);
+        if (checks) {
+            try {
+                line.trust = gather_file_trust(*checks, openable_path(module.path()), module.view());
+            } catch (const std::bad_alloc&) {
+                // The file's own line is whole; only the facts below it are missing.
+            }
+        }
     } catch (const std::bad_alloc&) {
         // The line still ends, with every field unknown.
         FileLine unknown;

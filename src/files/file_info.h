@@ -48,6 +48,9 @@ int get_version_field(const WideChar* file_name, WideChar** out_text, std::uint6
 int get_module_info_field(const WideChar* file_name, WideChar** out_text, std::uint64_t* out_number,
                           ModuleInfoField field);
 
+struct FileTrustChecks;
+
 // The facts of one file-list entry's report line (file_line_text prints
-// them); name becomes the resolved path.
-FileLine gather_file_line(WideString* name);
+// them); name becomes the resolved path. With checks, an existing file's
+// hash and signature are asked as well.
+FileLine gather_file_line(WideString* name, const FileTrustChecks* checks = nullptr);

@@ -84,8 +84,8 @@ ModuleLineFields module_line_fields(const FileLine& line) {
 std::string file_line_text(const FileLine& line) {
     std::string text = report_text("%-35ls\t", line.path.c_str());
     if (!line.found) return text + "Not found\n";
-    if (!line.module) return text + "Not a module\n";
-    return text + module_fields_text(module_line_fields(line));
+    text += line.module ? module_fields_text(module_line_fields(line)) : std::string("Not a module\n");
+    return text + file_trust_text(line.trust);
 }
 
 bool lower_extension_is_oca(WideChar* name, std::size_t length) {

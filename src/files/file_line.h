@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../text/wide_char.h"
+#include "file_trust.h"
 
 using WideText = std::basic_string<WideChar>;
 
@@ -51,13 +52,15 @@ struct FileLine {
     bool prerelease = false;
     bool debug = false;
     bool special_build = false;
+    FileTrust trust;  // hash and signature, each only when the run asks for it
 };
 
 // The module part of a line, as the text printer takes it.
 ModuleLineFields module_line_fields(const FileLine& line);
 
 // The whole report line: the path in a column of 35, a tab, then "Not
-// found", "Not a module" or the module's fields, and the line end.
+// found", "Not a module" or the module's fields, and the line end; the
+// hash and signature lines follow when the run asked for them.
 std::string file_line_text(const FileLine& line);
 
 // True when the name ends in ".oca" in any case (a control library that is

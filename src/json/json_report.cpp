@@ -36,6 +36,46 @@ Json listed_devices_json(const std::vector<ListedDevice>& devices) {
     return list;
 }
 
+const char* verdict_name(SignatureVerdict verdict) {
+    switch (verdict) {
+        case SignatureVerdict::signed_and_trusted: return "signed";
+        case SignatureVerdict::not_signed: return "not_signed";
+        case SignatureVerdict::tampered: return "tampered";
+        case SignatureVerdict::untrusted: return "untrusted";
+        case SignatureVerdict::expired: return "expired";
+        case SignatureVerdict::revoked: return "revoked";
+        case SignatureVerdict::not_verified: break;
+    }
+    return "not_verified";
+}
+
+const char* source_name(SignatureSource source) {
+    switch (source) {
+        case SignatureSource::embedded: return "embedded";
+        case SignatureSource::catalog: return "catalog";
+        case SignatureSource::none: break;
+    }
+    return nullptr;
+}
+
+// hashes=1 and signatures=1 add their members to a file line; a line that
+// was not asked has neither.
+void add_file_trust(const FileTrust& trust, Json* json) {
+    if (trust.hash)
+        (*json)["sha256"] =
+            trust.hash->known ? Json(hex_text(trust.hash->sha256.data(), trust.hash->sha256.size())) : Json(nullptr);
+    if (trust.signature) {
+        const FileSignature& s = *trust.signature;
+        const char* source = source_name(s.source);
+        (*json)["signature"] = {
+            {"verdict", verdict_name(s.verdict)},
+            {"source", source ? Json(source) : Json(nullptr)},
+            {"signer", text_or_null(s.signer)},
+            {"status", s.status},
+        };
+    }
+}
+
 }  // namespace
 
 Json json_header(const char* tool_version, bool x64_program, const std::string& created, bool wow64) {
@@ -93,6 +133,7 @@ Json file_line_json(const FileLine& line) {
         {"special_build", false},
         {"special_build_text", nullptr},
     };
+    if (line.found) add_file_trust(line.trust, &json);
     if (!module) return json;
     json["file_version"] = text_or_null(line.file_version);
     json["file_version_string"] = text_or_null(line.file_version_string);

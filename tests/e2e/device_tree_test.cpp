@@ -310,6 +310,21 @@ TEST(DriverPackage, FromDevicePropertiesAndTheDriverKeyInBothPrograms) {
     }
 }
 
+// A driver's file line gets the same hash and signature lines as any file
+// line, in both programs: the 32-bit one reads the 64-bit system's driver.
+TEST_P(DeviceTree, DriverFileLineWithHashAndSignature) {
+    std::string section = device_section(GetParam(), MACHINE, "root\\winebus\r\n",
+                                         "[general]\r\ndevicedetails=1\r\nhashes=1\r\nsignatures=1\r\n");
+    std::size_t at = section.find("    file    : C:\\windows\\system32\\drivers\\winebus.sys");
+    ASSERT_NE(at, std::string::npos) << section;
+    std::size_t end = section.find("\r\n", at) + 2;
+    std::string sha256 = sha256sum_of(std::string(WZINFO_WINEPREFIX) + "/drive_c/windows/system32/drivers/winebus.sys");
+    ASSERT_EQ(sha256.size(), 64u);
+    std::string trust = "    sha256    : " + sha256 + "\r\n    signature : not signed\r\n";
+    // Then the empty line that ends the details, and the device's end.
+    EXPECT_EQ(section.substr(end), trust + "\r\n" + END);
+}
+
 INSTANTIATE_TEST_SUITE_P(Run, DeviceTree, ::testing::Values(Program::x86, Program::x64),
                          [](const auto& info) { return program_label(info.param); });
 

@@ -13,12 +13,7 @@ namespace {
 class FileReport : public ::testing::TestWithParam<Program> {
 protected:
     // The report after the "Created" line.
-    static std::string body(const ToolRun& run) {
-        std::string report = mask_time(run.report);
-        const std::string created = "Created  : <time>\r\n\r\n";
-        std::size_t at = report.find(created);
-        return at == std::string::npos ? "<no created line>\r\n" + report : report.substr(at + created.size());
-    }
+    static std::string body(const ToolRun& run) { return report_body(run); }
 };
 
 std::string program_name(const ::testing::TestParamInfo<Program>& info) {

@@ -442,6 +442,28 @@ TEST_P(Hostile, FilesHeldByAnotherProgram) {
     }
 }
 
+TEST_P(Hostile, HashesOfFilesHeldByAnotherProgram) {
+    // Held open for writing, a file cannot be mapped for its line; it is read
+    // in blocks instead (more than one here). Held exclusively, it cannot be
+    // read at all.
+    Scenario s = alone(GetParam(), with_config("[general]\r\nhashes=1\r\n[files]\r\n{dir}\\written.bin\r\n"
+                                               "{dir}\\locked.bin\r\n"));
+    std::string bytes;
+    for (int i = 0; bytes.size() < 2500000; ++i) bytes += std::to_string(i * 7919) + ",";
+    s.files["written.bin"] = bytes;
+    s.files["locked.bin"] = "locked";
+    RunFolder folder(s);
+    Holder writer(folder, "written.bin", "write");
+    Holder locker(folder, "locked.bin", "exclusive");
+    ASSERT_TRUE(writer.held() && locker.held());
+    ToolRun run = folder.run(GetParam());
+    std::string dir = folder.windows_path();
+    std::string expected = entry_line(dir + "\\written.bin", "Not a module") + "    sha256    : " +
+                           sha256sum_of(folder.path() + "/written.bin") + "\r\n" +
+                           entry_line(dir + "\\locked.bin", "Not a module") + "    sha256    : unknown\r\n";
+    EXPECT_NE(run.report.find(expected), std::string::npos) << run.report;
+}
+
 INSTANTIATE_TEST_SUITE_P(Run, Hostile, ::testing::Values(Program::x86, Program::x64),
                          [](const auto& info) { return program_label(info.param); });
 

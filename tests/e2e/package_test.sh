@@ -32,7 +32,7 @@ grep -q -- '---waiting for keypress---' "$scratch/console.txt" || fail "no pause
   fail "wzcompare.exe on one report twice: $(cat "$scratch/compare.txt")"
 
 # Statically linked: nothing but system DLLs in the import tables.
-allowed='^(kernel32|msvcrt|user32|version|setupapi|advapi32|ntdll|cfgmgr32|gdi32)\.dll$'
+allowed='^(kernel32|msvcrt|user32|version|setupapi|advapi32|ntdll|cfgmgr32|gdi32|wintrust|crypt32)\.dll$'
 for program in "$scratch/unpacked/wzinfo.exe" "$scratch/unpacked/wzinfo_x64.bin" "$scratch/unpacked/wzcompare.exe"; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p')
   [ -n "$dlls" ] || fail "no import table read from $program"

@@ -51,6 +51,23 @@ std::string read_file_bytes(const std::string& host_path) {
     return s.str();
 }
 
+std::string report_body(const ToolRun& run) {
+    std::string report = mask_time(run.report);
+    const std::string created = "Created  : <time>\r\n\r\n";
+    std::size_t at = report.find(created);
+    return at == std::string::npos ? "<no created line>\r\n" + report : report.substr(at + created.size());
+}
+
+std::string sha256sum_of(const std::string& host_path) {
+    std::string command = "sha256sum '" + host_path + "'";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "";
+    char digest[65] = {};
+    bool read = std::fread(digest, 1, 64, pipe) == 64;
+    pclose(pipe);
+    return read ? std::string(digest) : "";
+}
+
 const char* program_file(Program program) { return program == Program::x86 ? "wzinfo.exe" : "wzinfo_x64.bin"; }
 
 std::string program_label(Program program) { return program == Program::x86 ? "wzinfo" : "wzinfo_x64"; }

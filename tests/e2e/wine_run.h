@@ -97,8 +97,15 @@ std::string output_of(const std::string& command);
 // A host file's bytes; empty when it cannot be read.
 std::string read_file_bytes(const std::string& host_path);
 
+// The SHA-256 of a host file as the system's sha256sum gives it (lower-case
+// hex); empty when it cannot be computed.
+std::string sha256sum_of(const std::string& host_path);
+
 // The report with the minute of the "Created" line replaced by a fixed text.
 std::string mask_time(const std::string& text);
+
+// The report after its "Created" line and the empty line below it.
+std::string report_body(const ToolRun& run);
 
 // What the console shows after the report: the prompt, then its erasure.
 extern const char* const PAUSE_TEXT;

@@ -173,6 +173,27 @@ TEST(ReadConfig, OptInSwitchesAndThePause) {
     }
 }
 
+TEST(ReadConfig, HashAndSignatureSwitchesFollowTheSameRule) {
+    const struct {
+        const char* lines;
+        bool hashes, signatures;
+    } cases[] = {
+        {"hashes=1", true, false},
+        {"Signatures=1", false, true},
+        {"hashes=1\nsignatures=1", true, true},
+        {"hashes=0\nsignatures=2", false, false},
+        {"hashes = 1\nsignatures=", false, false},
+        {"signatures=1\nsignatures=0", false, false},
+    };
+    for (const auto& c : cases) {
+        RunConfig config;
+        read_config_text(&config, std::string("[general]\n") + c.lines + "\n[files]\nhashes=1\n");
+        EXPECT_EQ(config.hashes, c.hashes) << c.lines;
+        EXPECT_EQ(config.signatures, c.signatures) << c.lines;
+        free_config(&config);
+    }
+}
+
 TEST(ReadConfig, HeadersMatchWholeLinesIgnoringAsciiCase) {
     struct {
         const char* header;

@@ -1,0 +1,113 @@
+#include "file_hash_windows.h"
+
+#include <bcrypt.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "../support/windows_handles.h"
+
+namespace {
+
+constexpr ULONG MAX_FEED = 1u << 30;  // BCryptHashData takes a 32-bit length
+constexpr DWORD READ_BLOCK = 1u << 20;
+
+bool succeeded(NTSTATUS status) { return status >= 0; }
+
+template <typename F>
+bool find(HMODULE library, const char* name, F* function) {
+    *function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+    return *function != nullptr;
+}
+
+}  // namespace
+
+struct BcryptFunctions {
+    UniqueLibrary library;
+    decltype(&BCryptOpenAlgorithmProvider) open = nullptr;
+    decltype(&BCryptCloseAlgorithmProvider) close = nullptr;
+    decltype(&BCryptGetProperty) get_property = nullptr;
+    decltype(&BCryptCreateHash) create_hash = nullptr;
+    decltype(&BCryptHashData) hash_data = nullptr;
+    decltype(&BCryptFinishHash) finish_hash = nullptr;
+    decltype(&BCryptDestroyHash) destroy_hash = nullptr;
+
+    // From the system folder only: never a bcrypt.dll beside the program
+    // or in the folder it was started from.
+    bool load() {
+        wchar_t folder[MAX_PATH];
+        UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH - 12) return false;
+        library.reset(LoadLibraryW((std::wstring(folder, length) + L"\\bcrypt.dll").c_str()));
+        HMODULE m = library.get();
+        return m && find(m, "BCryptOpenAlgorithmProvider", &open) && find(m, "BCryptCloseAlgorithmProvider", &close) &&
+               find(m, "BCryptGetProperty", &get_property) && find(m, "BCryptCreateHash", &create_hash) &&
+               find(m, "BCryptHashData", &hash_data) && find(m, "BCryptFinishHash", &finish_hash) &&
+               find(m, "BCryptDestroyHash", &destroy_hash);
+    }
+};
+
+Sha256Hasher::Sha256Hasher() : bcrypt_(new BcryptFunctions) {
+    if (!bcrypt_->load()) return;
+    BCRYPT_ALG_HANDLE algorithm = nullptr;
+    if (!succeeded(bcrypt_->open(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0))) return;
+    // Vista wants the hash object's memory from the caller.
+    ULONG got = 0;
+    if (!succeeded(bcrypt_->get_property(algorithm, BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&object_size_),
+                                         sizeof object_size_, &got, 0))) {
+        bcrypt_->close(algorithm, 0);
+        return;
+    }
+    algorithm_ = algorithm;
+}
+
+Sha256Hasher::~Sha256Hasher() {
+    if (algorithm_) bcrypt_->close(algorithm_, 0);
+}
+
+// feed(hash_handle) hands every byte to BCryptHashData and says whether it could.
+template <typename Feed>
+FileHash Sha256Hasher::hash(Feed feed) const {
+    FileHash result;
+    if (!algorithm_) return result;
+    std::vector<UCHAR> object(object_size_);
+    BCRYPT_HASH_HANDLE hash = nullptr;
+    if (!succeeded(bcrypt_->create_hash(algorithm_, &hash, object.data(), object_size_, nullptr, 0, 0))) return result;
+    if (feed(hash) && succeeded(bcrypt_->finish_hash(hash, result.sha256.data(), result.sha256.size(), 0)))
+        result.known = true;
+    bcrypt_->destroy_hash(hash);
+    return result;
+}
+
+FileHash Sha256Hasher::of_bytes(const std::uint8_t* bytes, std::size_t size) const {
+    return hash([&](BCRYPT_HASH_HANDLE h) {
+        for (std::size_t done = 0; done < size;) {
+            ULONG part = size - done > MAX_FEED ? MAX_FEED : static_cast<ULONG>(size - done);
+            if (!succeeded(bcrypt_->hash_data(h, const_cast<PUCHAR>(bytes + done), part, 0))) return false;
+            done += part;
+        }
+        return true;
+    });
+}
+
+FileHash Sha256Hasher::of_file(const WideChar* path) const {
+    // Shared with any writer: a file held open by its program is still read.
+    UniqueHandle file = own_file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) return FileHash{};
+    std::vector<UCHAR> block;
+    try {
+        block.resize(READ_BLOCK);
+    } catch (const std::bad_alloc&) {
+        return FileHash{};
+    }
+    return hash([&](BCRYPT_HASH_HANDLE h) {
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadFile(file.get(), block.data(), READ_BLOCK, &got, nullptr)) return false;
+            if (got == 0) return true;
+            if (!succeeded(bcrypt_->hash_data(h, block.data(), got, 0))) return false;
+        }
+    });
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "../text/wide_char.h"
+
+using WideText = std::basic_string<WideChar>;
+
+// What the lines below a file's report line tell about the file itself:
+// its SHA-256 and its signature, each present only when the run asks for it.
+
+struct FileHash {
+    bool known = false;  // false: the file could not be read
+    std::array<std::uint8_t, 32> sha256{};
+};
+
+enum class SignatureVerdict {
+    signed_and_trusted,
+    not_signed,
+    tampered,       // the signature does not match the file's bytes
+    untrusted,      // the signer's chain ends at a root the system does not trust
+    expired,
+    revoked,
+    not_verified,   // any other answer of the platform; its code is kept
+};
+
+enum class SignatureSource { none, embedded, catalog };
+
+struct FileSignature {
+    SignatureVerdict verdict = SignatureVerdict::not_verified;
+    SignatureSource source = SignatureSource::none;
+    std::optional<WideText> signer;  // the signing certificate's display name
+    std::uint32_t status = 0;        // the platform's answer, as it gave it
+};
+
+struct FileTrust {
+    std::optional<FileHash> hash;
+    std::optional<FileSignature> signature;
+};
+
+// The verdict that a trust-verification answer (an HRESULT) stands for.
+SignatureVerdict signature_verdict_of(std::uint32_t status);
+
+// Lower-case hexadecimal, two digits a byte.
+std::string hex_text(const std::uint8_t* bytes, std::size_t count);
+
+// The indented lines, each ended by "\n"; empty when nothing was asked.
+std::string file_trust_text(const FileTrust& trust);

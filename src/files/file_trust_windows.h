@@ -1,0 +1,18 @@
+#pragma once
+
+#include "file_hash_windows.h"
+#include "file_signature_windows.h"
+#include "file_trust.h"
+#include "module_info_record.h"
+
+// What a run asks about every file it reports, and the platform's objects
+// that answer, opened once for the run. A null member is not asked.
+struct FileTrustChecks {
+    const Sha256Hasher* hasher = nullptr;
+    const SignatureChecker* signatures = nullptr;
+};
+
+// The facts for one existing file: the hash from the view the report line
+// already holds when it has one (else from the file read in blocks), and
+// the signature's verdict. path is the form that CreateFileW opens.
+FileTrust gather_file_trust(const FileTrustChecks& checks, const WideText& path, PeFile view);
