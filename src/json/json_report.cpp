@@ -158,13 +158,16 @@ Json listed_device_json(const ListedDevice& device) {
 }
 
 Json device_details_json(const DeviceDetails& details) {
-    return {
+    Json json = {
         {"state", device_state_json(details)},
         {"service", text_or_null(details.service)},
         {"file", details.binary ? file_line_json(*details.binary) : Json(nullptr)},
-        {"package", details.package ? driver_package_json(*details.package) : Json(nullptr)},
-        {"service_state", details.service_state ? service_state_json(*details.service_state) : Json(nullptr)},
     };
+    // Present as the text's lines are: the package once the driver was
+    // asked for, the service's state when there is a service.
+    if (details.package) json["package"] = driver_package_json(*details.package);
+    if (details.service_state) json["service_state"] = service_state_json(*details.service_state);
+    return json;
 }
 
 Json driver_package_json(const DriverPackage& package) {

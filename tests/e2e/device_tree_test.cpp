@@ -321,8 +321,8 @@ TEST_P(DeviceTree, DriverFileLineWithHashAndSignature) {
     std::string sha256 = sha256sum_of(std::string(WZINFO_WINEPREFIX) + "/drive_c/windows/system32/drivers/winebus.sys");
     ASSERT_EQ(sha256.size(), 64u);
     std::string trust = "    sha256    : " + sha256 + "\r\n    signature : not signed\r\n";
-    // Then the empty line that ends the details, and the device's end.
-    EXPECT_EQ(section.substr(end), trust + "\r\n" + END);
+    // Right below the file line, before the driver package's lines.
+    EXPECT_EQ(section.substr(end, trust.size() + 14), trust + "    inf     : ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, DeviceTree, ::testing::Values(Program::x86, Program::x64),

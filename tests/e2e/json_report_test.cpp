@@ -104,6 +104,17 @@ std::string details_lines(const json& details) {
     text += CRLF;
     if (!details["service"].is_null()) text += "    service : " + details["service"].get<std::string>() + CRLF;
     if (!details["file"].is_null()) text += "    file    : " + file_line(details["file"]);
+    auto value = [](const json& v) { return v.is_null() ? std::string("unknown") : v.get<std::string>(); };
+    if (details.contains("package")) {
+        const json& p = details["package"];
+        text += "    inf     : " + value(p["inf"]) + CRLF + "    provider: " + value(p["provider"]) + CRLF +
+                "    date    : " + value(p["date"]) + CRLF + "    version : " + value(p["version"]) + CRLF +
+                "    match id: " + value(p["matching_id"]) + CRLF + "    class   : " + value(p["class"]) + CRLF;
+    }
+    if (details.contains("service_state")) {
+        const json& s = details["service_state"];
+        text += "    start   : " + value(s["start"]) + CRLF + "    status  : " + value(s["status"]) + CRLF;
+    }
     return text + CRLF;
 }
 

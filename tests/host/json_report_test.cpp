@@ -222,6 +222,65 @@ private:
     std::string path_;
 };
 
+// The opt-in facts: a file's hash and signature, a driver package and its
+// service, a device in trouble, the system details; "unknown" is null.
+TEST(JsonReport, OptInDetails) {
+    FileLine line = module_line(u"C:\\a.dll");
+    FileHash hash{true, {}};
+    hash.sha256[0] = 0xAB;
+    line.trust.hash = hash;
+    line.trust.signature = FileSignature{SignatureVerdict::signed_and_trusted, SignatureSource::catalog, u"Contoso \u00c5", 0};
+    nlohmann::json file = plain(file_line_json(line));
+    EXPECT_EQ(file["sha256"], "ab" + std::string(62, '0'));
+    EXPECT_EQ(file["signature"], parsed(R"j({"verdict":"signed","source":"catalog","signer":"Contoso \u00c5","status":0})j"));
+    line.trust = FileTrust{FileHash{}, FileSignature{SignatureVerdict::not_verified, SignatureSource::none, std::nullopt, 0x57}};
+    file = plain(file_line_json(line));
+    EXPECT_TRUE(file["sha256"].is_null());
+    EXPECT_EQ(file["signature"], parsed(R"j({"verdict":"not_verified","source":null,"signer":null,"status":87})j"));
+    EXPECT_FALSE(plain(file_line_json(module_line(u"C:\\b.dll"))).contains("sha256"));  // not asked
+
+    DriverPackage package;
+    package.inf_path = "oem12.inf";
+    package.date = DriverDate{2006, 6, 21};
+    package.setup_class = "Net";
+    EXPECT_EQ(plain(driver_package_json(package)),
+              parsed(R"j({"inf":"oem12.inf","provider":null,"date":"2006-06-21","version":null,"matching_id":null,
+                          "class":"Net"})j"));
+    EXPECT_EQ(plain(service_state_json(ServiceState{4, 1})),
+              parsed(R"j({"start_type":4,"start":"disabled","current_state":1,"status":"stopped"})j"));
+    EXPECT_EQ(plain(service_state_json(ServiceState{})),
+              parsed(R"j({"start_type":null,"start":null,"current_state":null,"status":null})j"));
+
+    DeviceDetails details;
+    EXPECT_FALSE(plain(device_details_json(details)).contains("package"));  // the driver was not asked
+    details.package = package;
+    details.service_state = ServiceState{4, 1};
+    EXPECT_EQ(plain(device_details_json(details))["package"]["inf"], "oem12.inf");
+    ProblemDeviceReport problems;
+    problems.devices = {{listed("USB\\VID_1", "Hub"), details}};
+    nlohmann::json listed_problems = plain(problem_devices_json(problems));
+    ASSERT_EQ(listed_problems.size(), 1u);
+    EXPECT_EQ(listed_problems[0]["hardware_id"], "USB\\VID_1");
+    EXPECT_EQ(listed_problems[0]["details"]["service_state"]["start"], "disabled");
+
+    SystemDetails system;
+    system.product_name = u"Windows 10 Pro";
+    system.update_revision = 3803;
+    system.install_time = 1273299546;  // 2010-05-08 06:19:06 UTC
+    system.computer.version = std::make_pair(std::uint8_t{3}, std::uint8_t{3});
+    system.utc_offset_minutes = 540;
+    system.drive_total_bytes = 1ull << 40;
+    nlohmann::json sys = plain(system_details_json(system));
+    EXPECT_EQ(sys["product_name"], "Windows 10 Pro");
+    EXPECT_EQ(sys["update_revision"], 3803);
+    EXPECT_EQ(sys["installed"], "2010-05-08 06:19:06 UTC");
+    EXPECT_EQ(sys["smbios_version"], "3.3");
+    EXPECT_EQ(sys["utc_offset_minutes"], 540);
+    EXPECT_EQ(sys["drive_total_bytes"], 1ull << 40);
+    EXPECT_TRUE(sys["maker"].is_null());
+    EXPECT_TRUE(sys["wine"].is_null());  // not under Wine
+}
+
 TEST(JsonStream, DocumentsAreWrittenMemberByMemberAndItemByItem) {
     StreamFile out;
     json_stream_members(&out.stream, json_header("1.0.3.1", true, "2026-12-13T05:04:09+01:00", false));
@@ -265,18 +324,31 @@ TEST(JsonStream, DocumentsOfEveryRecordKindMatchTheSchema) {
     json_stream_list_begin(&out.stream, "files");
     FileLine special = module_line(u"C:\\x.dll");
     special.special_build = true;
+    special.trust.hash = FileHash{true, {}};
+    special.trust.signature = FileSignature{SignatureVerdict::tampered, SignatureSource::embedded, u"Signer", 0x80096010u};
     json_stream_item(&out.stream, listed_file_json(special, false));
     json_stream_list_begin(&out.stream, "devices");
     MatchedDevice match;
     match.device = listed("PCI\\VEN_8086", nullptr);
     DeviceDetails details;
     details.binary = FileLine{};
+    details.package = DriverPackage{};
+    details.package->date = DriverDate{2021, 3, 4};
+    details.service_state = ServiceState{3, std::nullopt};
     match.details = details;
     match.neighbourhoods = {{1, {ListedDevice{}}}};
     DeviceEntryReport entry;
     entry.matches = {match};
     json_stream_item(&out.stream, device_entry_json("PCI", "", entry));
     json_stream_item(&out.stream, device_entry_json("NONE", "P", DeviceEntryReport{}));
+    ProblemDeviceReport problems;
+    problems.devices = {{listed("PCI\\VEN_1", "Adapter"), details}};
+    json_stream_member(&out.stream, "problem_devices", problem_devices_json(problems));
+    SystemDetails system;
+    system.ansi_code_page = 932;
+    system.utc_offset_minutes = -210;
+    system.wine_version = "8.0";
+    json_stream_member(&out.stream, "system_details", system_details_json(system));
     json_stream_end(&out.stream);
     std::string text = out.finished();
     EXPECT_EQ(schema_faults({out.path()}), "") << text;
@@ -284,6 +356,7 @@ TEST(JsonStream, DocumentsOfEveryRecordKindMatchTheSchema) {
     // Broken documents are refused, so the check above can fail.
     nlohmann::json wrong = nlohmann::json::parse(text);
     wrong["files"][0]["build"] = "X";
+    wrong["files"][0]["sha256"] = "ABC";
     wrong["schema"] = 2;
     const std::string wrong_path = out.path() + ".wrong", marked_path = out.path() + ".marked";
     std::ofstream(wrong_path, std::ios::binary) << wrong.dump();
@@ -291,6 +364,7 @@ TEST(JsonStream, DocumentsOfEveryRecordKindMatchTheSchema) {
     std::string faults = schema_faults({wrong_path, marked_path});
     EXPECT_NE(faults.find(wrong_path + ": files/0/build"), std::string::npos) << faults;
     EXPECT_NE(faults.find(wrong_path + ": schema"), std::string::npos) << faults;
+    EXPECT_NE(faults.find(wrong_path + ": files/0/sha256"), std::string::npos) << faults;
     EXPECT_NE(faults.find(marked_path + ": starts with a byte-order mark"), std::string::npos) << faults;
     std::remove(wrong_path.c_str());
     std::remove(marked_path.c_str());
