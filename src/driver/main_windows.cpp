@@ -22,6 +22,7 @@
 #include "../devices/device_report.h"
 #include "../devices/problem_devices.h"
 #include "../files/file_info.h"
+#include "../files/file_queries_windows.h"
 #include "../json/json_report.h"
 #include "../json/json_stream.h"
 #include "../files/file_trust_windows.h"
