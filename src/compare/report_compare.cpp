@@ -367,6 +367,7 @@ void compare_problem_devices(const ReportRecord& a, const ReportRecord& b, Chang
         auto shown = [](const ReportRecord& r) {
             if (!r.problem_devices) return Value();
             if (!r.problem_devices->listed) return Value("unknown");
+            if (r.problem_devices->devices.empty()) return Value("none");
             return Value(number(static_cast<long long>(r.problem_devices->devices.size())) + " in trouble");
         };
         out.add("", "Problem device info", shown(a), shown(b));
