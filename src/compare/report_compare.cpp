@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -99,6 +100,29 @@ void compare_system(const ReportRecord& a, const ReportRecord& b, ChangeList& ou
     out.add("", "Memory", number(x.memory_mb) + " MB", number(y.memory_mb) + " MB");
 }
 
+// Facts of the system details that change between two runs of an unchanged
+// machine, as the creation time does: the uptime, the free space of the
+// system drive (logs, caches, the page file) and the time zone's current
+// offset, which daylight saving time moves twice a year. A move to another
+// zone shows in the zone's name.
+const std::set<std::string> UNCOUNTED_FACTS = {"Uptime", DRIVE_FREE_FACT, UTC_OFFSET_FACT};
+
+void compare_system_details(const ReportRecord& a, const ReportRecord& b, ChangeList& out) {
+    out.section("system_details");
+    if (!a.system_details || !b.system_details) {
+        out.add("", "System details", a.system_details ? Value("asked") : Value(),
+                b.system_details ? Value("asked") : Value());
+        return;
+    }
+    using Fact = std::pair<std::string, std::string>;
+    std::function<std::string(const Fact&)> key = [](const Fact& fact) { return fact.first; };
+    pair_up<Fact>(a.system_details->facts, b.system_details->facts, key, [&](const Fact* x, const Fact* y) {
+        const std::string& name = (x ? x : y)->first;
+        if (!UNCOUNTED_FACTS.count(name))
+            out.add("", name, x ? Value(x->second) : Value(), y ? Value(y->second) : Value());
+    });
+}
+
 // --- CPUID ---
 
 std::string hex8(std::uint32_t value, bool upper) {
@@ -185,6 +209,11 @@ void compare_file(const FileRecord& x, const FileRecord& y, const std::string& s
         out.add(subject, prefix + "build", std::string(1, x.build_letter), std::string(1, y.build_letter));
         out.add(subject, prefix + "special build", special_text(x), special_text(y));
     }
+    auto verdict = [](const FileRecord& f) { return f.signature ? Value(f.signature->verdict) : Value(); };
+    auto signer = [](const FileRecord& f) { return f.signature ? f.signature->signer : Value(); };
+    out.add(subject, prefix + "sha256", x.sha256, y.sha256);
+    out.add(subject, prefix + "signature", verdict(x), verdict(y));
+    out.add(subject, prefix + "signer", signer(x), signer(y));
     compare_details(x.details, y.details, subject, prefix, out);
 }
 
@@ -252,14 +281,26 @@ void compare_neighbourhoods(const DeviceMatchRecord& x, const DeviceMatchRecord&
     });
 }
 
-void compare_device_details(const DeviceMatchRecord& x, const DeviceMatchRecord& y, const std::string& subject,
-                            ChangeList& out) {
-    if (!x.details || !y.details) {
-        out.add(subject, "state", x.details ? Value(x.details->state) : Value(),
-                y.details ? Value(y.details->state) : Value());
-        return;
+// The driver package and the service state, each line as the report
+// labels it; a record without them has no value.
+void compare_driver(const DeviceDetailsRecord& p, const DeviceDetailsRecord& q, const std::string& subject,
+                    ChangeList& out) {
+    for (const DriverPackageField& field : DRIVER_PACKAGE_FIELDS) {
+        auto value = [&](const DeviceDetailsRecord& d) {
+            return d.package ? Value(or_unknown((*d.package).*field.member)) : Value();
+        };
+        out.add(subject, field.label, value(p), value(q));
     }
-    const DeviceDetailsRecord &p = *x.details, &q = *y.details;
+    auto start = [](const DeviceDetailsRecord& d) { return d.service_state ? Value(or_unknown(d.service_state->start)) : Value(); };
+    auto status = [](const DeviceDetailsRecord& d) {
+        return d.service_state ? Value(or_unknown(d.service_state->status)) : Value();
+    };
+    out.add(subject, "start", start(p), start(q));
+    out.add(subject, "status", status(p), status(q));
+}
+
+void compare_details_record(const DeviceDetailsRecord& p, const DeviceDetailsRecord& q, const std::string& subject,
+                            ChangeList& out) {
     out.add(subject, "state", p.state, q.state);
     out.add(subject, "service", p.service, q.service);
     if (p.file && q.file && p.file->path == q.file->path) {
@@ -270,7 +311,18 @@ void compare_device_details(const DeviceMatchRecord& x, const DeviceMatchRecord&
         };
         out.add(subject, "driver file", line(p.file), line(q.file));
     }
+    compare_driver(p, q, subject, out);
     compare_details(p.details, q.details, subject, "", out);
+}
+
+void compare_device_details(const DeviceMatchRecord& x, const DeviceMatchRecord& y, const std::string& subject,
+                            ChangeList& out) {
+    if (!x.details || !y.details) {
+        out.add(subject, "state", x.details ? Value(x.details->state) : Value(),
+                y.details ? Value(y.details->state) : Value());
+        return;
+    }
+    compare_details_record(*x.details, *y.details, subject, out);
 }
 
 void compare_devices(const ReportRecord& a, const ReportRecord& b, ChangeList& out) {
@@ -306,9 +358,42 @@ void compare_devices(const ReportRecord& a, const ReportRecord& b, ChangeList& o
     });
 }
 
+// Devices in trouble, paired by hardware ID: one that joins or leaves the
+// list shows its state and description, one in both lists what changed.
+void compare_problem_devices(const ReportRecord& a, const ReportRecord& b, ChangeList& out) {
+    out.section("problem_devices");
+    auto listed = [](const ReportRecord& r) { return r.problem_devices && r.problem_devices->listed; };
+    if (!listed(a) || !listed(b)) {
+        auto shown = [](const ReportRecord& r) {
+            if (!r.problem_devices) return Value();
+            if (!r.problem_devices->listed) return Value("unknown");
+            if (r.problem_devices->devices.empty()) return Value("none");
+            return Value(number(static_cast<long long>(r.problem_devices->devices.size())) + " in trouble");
+        };
+        out.add("", "Problem device info", shown(a), shown(b));
+        return;
+    }
+    std::function<std::string(const ProblemDeviceRecord&)> key = [](const ProblemDeviceRecord& d) {
+        return shown_id(d.device.hardware_id);
+    };
+    pair_up<ProblemDeviceRecord>(a.problem_devices->devices, b.problem_devices->devices, key,
+                                 [&](const ProblemDeviceRecord* x, const ProblemDeviceRecord* y) {
+        std::string subject = shown_id((x ? x : y)->device.hardware_id);
+        if (x && y) {
+            out.add(subject, "description", x->device.description, y->device.description);
+            compare_details_record(x->details, y->details, subject, out);
+            return;
+        }
+        out.add(subject, "", x ? Value(x->details.state) : Value(), y ? Value(y->details.state) : Value());
+        out.add(subject, "description", x ? x->device.description : Value(), y ? y->device.description : Value());
+    });
+}
+
 std::string heading_of(const std::string& section) {
     if (section == "report") return "Report";
     if (section == "system") return "Windows info";
+    if (section == "system_details") return "System details";
+    if (section == "problem_devices") return "Problem device info";
     if (section == "cpuid") return "CPUID info";
     if (section == "files") return "File info";
     if (section == "folders") return "Folder info";
@@ -325,7 +410,7 @@ std::string change_line(const ReportChange& c) {
         return field + "\t" + (c.field.empty() ? "" : c.field + ": ") + values;
     }
     if (c.section == "cpuid" && !c.subject.empty()) return c.subject + " : " + values;
-    if (c.section == "devices") return "    " + c.subject + " : " + (c.field.empty() ? "" : c.field + ": ") + values;
+    if ((c.section == "devices" || c.section == "problem_devices") && !c.subject.empty()) return "    " + c.subject + " : " + (c.field.empty() ? "" : c.field + ": ") + values;
     std::string label = c.field;
     if (label.size() < 9) label.append(9 - label.size(), ' ');
     return label + ": " + values;
@@ -357,12 +442,14 @@ std::vector<ReportChange> compare_reports(const ReportRecord& a, const ReportRec
     ChangeList out(&changes);
     compare_header(a, b, out);
     compare_system(a, b, out);
+    compare_system_details(a, b, out);
     compare_cpuid(a, b, out);
     out.section("files");
     compare_file_list(a.files, b.files, out);
     out.section("folders");
     compare_file_list(a.folders, b.folders, out);
     compare_devices(a, b, out);
+    compare_problem_devices(a, b, out);
     return changes;
 }
 

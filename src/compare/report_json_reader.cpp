@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "../devices/device_report.h"
+#include "../json/json_report.h"
 #include "../sysinfo/cpuid_dump.h"
+#include "../sysinfo/system_details.h"
 #include "report_text_parser.h"
 
 namespace {
@@ -39,6 +41,10 @@ const json& array(const json& value) {
 }
 
 std::uint32_t u32(const json& value) { return static_cast<std::uint32_t>(integer(value, 0, UINT32_MAX)); }
+std::uint64_t u64(const json& value) {
+    if (value.is_number_unsigned()) return value.get<std::uint64_t>();
+    return static_cast<std::uint64_t>(integer(value, 0, INT64_MAX));
+}
 std::int32_t i32(const json& value) { return static_cast<std::int32_t>(integer(value, INT32_MIN, INT32_MAX)); }
 
 // A member that a later report may hold as text or as anything else.
@@ -48,6 +54,12 @@ std::optional<std::string> text_or_null(const json& object, const char* name) {
     const json& value = object.at(name);
     if (value.is_null()) return std::nullopt;
     return value.get<std::string>();
+}
+
+// A member that may be missing or null: the record then lacks it.
+const json* member(const json& object, const char* name) {
+    auto found = object.find(name);
+    return found == object.end() || found->is_null() ? nullptr : &*found;
 }
 
 // Members beyond those a reader of this version knows: a later report's
@@ -96,7 +108,33 @@ std::vector<CpuidLine> read_cpuid(const json& list) {
 const std::set<std::string> FILE_MEMBERS = {"path",         "found",         "module",
                                             "file_version", "file_version_string", "module_info_version",
                                             "build",        "special_build", "special_build_text",
-                                            "part"};
+                                            "part",         "sha256",        "signature"};
+
+// The signature as the text report words it, through its printer.
+SignatureRecord read_signature(const json& s) {
+    FileSignature signature;
+    std::string verdict = s.at("verdict").get<std::string>();
+    bool known_verdict = false;
+    for (auto v : {SignatureVerdict::signed_and_trusted, SignatureVerdict::not_signed, SignatureVerdict::tampered,
+                   SignatureVerdict::untrusted, SignatureVerdict::expired, SignatureVerdict::revoked,
+                   SignatureVerdict::not_verified})
+        if (verdict == signature_verdict_name(v)) {
+            signature.verdict = v;
+            known_verdict = true;
+        }
+    if (!known_verdict) throw ShapeError("an unknown signature verdict " + verdict);
+    if (const json* source = member(s, "source")) {
+        std::string name = source->get<std::string>();
+        if (name == signature_source_name(SignatureSource::embedded))
+            signature.source = SignatureSource::embedded;
+        else if (name == signature_source_name(SignatureSource::catalog))
+            signature.source = SignatureSource::catalog;
+        else
+            throw ShapeError("an unknown signature source " + name);
+    }
+    signature.status = u32(s.at("status"));
+    return {signature_verdict_text(signature), text_or_null(s, "signer")};
+}
 
 FileRecord read_file(const json& f) {
     FileRecord file;
@@ -115,6 +153,8 @@ FileRecord read_file(const json& f) {
         file.special_build = f.at("special_build").get<bool>();
         if (file.special_build) file.special_build_text = text_or_null(f, "special_build_text");
     }
+    if (f.contains("sha256")) file.sha256 = f.at("sha256").is_null() ? "unknown" : f.at("sha256").get<std::string>();
+    if (f.contains("signature")) file.signature = read_signature(f.at("signature"));
     file.details = further_members(f, FILE_MEMBERS);
     return file;
 }
@@ -142,7 +182,96 @@ DeviceDetailsRecord read_details(const json& d) {
     details.state = device_state_text(facts);
     details.service = text_or_null(d, "service");
     if (!d.at("file").is_null()) details.file = read_file(d.at("file"));
-    details.details = further_members(d, {"state", "service", "file"});
+    if (const json* p = member(d, "package")) {
+        DriverPackageRecord& package = details.package.emplace();
+        for (const DriverPackageField& field : DRIVER_PACKAGE_FIELDS) package.*field.member = text_or_null(*p, field.json_name);
+    }
+    if (const json* s = member(d, "service_state"))
+        details.service_state = ServiceStateRecord{text_or_null(*s, "start"), text_or_null(*s, "status")};
+    details.details = further_members(d, {"state", "service", "file", "package", "service_state"});
+    return details;
+}
+
+std::optional<ProblemDevicesRecord> read_problem_devices(const json& doc) {
+    if (!doc.contains("problem_devices")) return std::nullopt;
+    ProblemDevicesRecord problems;
+    const json& list = doc.at("problem_devices");
+    problems.listed = !list.is_null();
+    if (problems.listed)
+        for (const json& d : array(list)) {
+            ProblemDeviceRecord found;
+            // The text lists a device in trouble without an ID as "unknown".
+            found.device.hardware_id = d.at("hardware_id").is_null() ? "unknown" : d.at("hardware_id").get<std::string>();
+            found.device.description = text_or_null(d, "description");
+            found.details = read_details(d.at("details"));
+            problems.devices.push_back(std::move(found));
+        }
+    return problems;
+}
+
+// A value of the section as its printer shows it: a control character
+// would break its line and is shown as "?".
+std::string shown_value(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return text;
+}
+
+std::string text_or_unknown(const json& object, const char* name) {
+    const json* value = member(object, name);
+    return value ? shown_value(value->get<std::string>()) : "unknown";
+}
+
+std::string number_or_unknown(const json& object, const char* name) {
+    const json* value = member(object, name);
+    return value ? std::to_string(u32(*value)) : "unknown";
+}
+
+// The facts as the text's lines give them (see the text reader).
+SystemDetailsRecord read_system_details(const json& d) {
+    SystemDetailsRecord details;
+    auto add = [&](const char* name, std::string value) { details.facts.emplace_back(name, std::move(value)); };
+    add("Product", text_or_unknown(d, "product_name"));
+    add("Edition", text_or_unknown(d, "edition"));
+    add("Release", text_or_unknown(d, member(d, "display_version") ? "display_version" : "release_id"));
+    std::string build = text_or_unknown(d, "build");
+    if (member(d, "build"))
+        build += member(d, "update_revision") ? "." + number_or_unknown(d, "update_revision") : " (revision unknown)";
+    add("Build", build);
+    add("Installed", text_or_unknown(d, "installed"));
+    add("SMBIOS", text_or_unknown(d, "smbios_version"));
+    add("Maker", text_or_unknown(d, "maker"));
+    add("Model", text_or_unknown(d, "model"));
+    add("Family", text_or_unknown(d, "family"));
+    add("BIOS", text_or_unknown(d, "bios_vendor"));
+    add("BIOS ver", text_or_unknown(d, "bios_version"));
+    add("BIOS date", text_or_unknown(d, "bios_date"));
+    add("Code page", "ANSI " + number_or_unknown(d, "ansi_code_page") + ", OEM " + number_or_unknown(d, "oem_code_page"));
+    add("Locale", "user " + text_or_unknown(d, "user_locale") + ", system " + text_or_unknown(d, "system_locale"));
+    const json* offset = member(d, "utc_offset_minutes");
+    add(TIME_ZONE_FACT, text_or_unknown(d, "time_zone"));
+    if (offset || member(d, "time_zone")) {
+        const json* daylight = member(d, "daylight_saving");
+        add(UTC_OFFSET_FACT, (offset ? utc_offset_text(i32(*offset)) : "UTC offset unknown") +
+                                 (daylight && daylight->get<bool>() ? ", daylight saving time" : ""));
+    }
+    const json* uptime = member(d, "uptime_ms");
+    add("Uptime", uptime ? uptime_text(u64(*uptime)) : "unknown");
+    add(SYSTEM_DRIVE_FACT, text_or_unknown(d, "system_drive"));
+    if (member(d, "system_drive")) {
+        const json* free = member(d, "drive_free_bytes");
+        const json* total = member(d, "drive_total_bytes");
+        add(DRIVE_SIZE_FACT, free && total ? gigabytes_text(u64(*total)) : "unknown");
+        add(DRIVE_FREE_FACT, free && total ? gigabytes_text(u64(*free)) : "unknown");
+    }
+    if (const json* wine = member(d, "wine")) {
+        std::string text = shown_value(wine->at("version").get<std::string>());
+        if (member(*wine, "host_system")) {
+            text += " on " + text_or_unknown(*wine, "host_system");
+            if (member(*wine, "host_release")) text += " " + text_or_unknown(*wine, "host_release");
+        }
+        add("Wine", text);
+    }
     return details;
 }
 
@@ -166,6 +295,7 @@ void read_document(const json& doc, ReportRecord* report) {
     report->wow64 = doc.at("wow64").get<bool>();
     if (!doc.at("system").is_null()) report->system = read_system(doc.at("system"));
     if (!doc.at("cpuid").is_null()) report->cpuid = read_cpuid(doc.at("cpuid"));
+    if (const json* details = member(doc, "system_details")) report->system_details = read_system_details(*details);
     report->refused = doc.at("refused").get<bool>();
     for (const json& f : array(doc.at("files"))) {
         std::string part = f.at("part").get<std::string>();
@@ -176,6 +306,7 @@ void read_document(const json& doc, ReportRecord* report) {
         std::string options = entry.at("options").get<std::string>();
         for (const json& m : array(entry.at("matches"))) report->devices.push_back(read_match(m, pattern, options));
     }
+    report->problem_devices = read_problem_devices(doc);
 }
 
 std::string_view without_byte_order_mark(std::string_view text) {

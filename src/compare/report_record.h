@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One report as the comparison sees it, read from the text report or from
@@ -37,6 +38,16 @@ struct CpuidLine {
 // How a file line ends: the file was not found, is no module, or is a module
 // with its versions. `unreadable` keeps a line the reader could not take
 // apart, so that it still takes part in the comparison as a whole.
+// signatures=1: the verdict as the report words it ("signed (catalog)",
+// "not verified (error 0x...)") and the signer when one is named.
+struct SignatureRecord {
+    std::string verdict;
+    std::optional<std::string> signer;
+    bool operator==(const SignatureRecord& other) const {
+        return verdict == other.verdict && signer == other.signer;
+    }
+};
+
 enum class FileOutcome { not_found, not_a_module, module, unreadable };
 
 struct FileRecord {
@@ -50,6 +61,10 @@ struct FileRecord {
     bool special_build = false;
     std::optional<std::string> special_build_text;
     std::string raw;  // the line after the path, for an unreadable line
+    // hashes=1: the hex digits, or "unknown" for a file that could not be
+    // read; absent where the run did not ask.
+    std::optional<std::string> sha256;
+    std::optional<SignatureRecord> signature;  // signatures=1
     // Further facts a later report carries (name -> value as text).
     std::map<std::string, std::string> details;
 };
@@ -66,11 +81,41 @@ struct NeighbourhoodRecord {
     std::vector<DeviceLine> devices;  // none: "-- nobody --"
 };
 
-// devicedetails=1: the state, the driver service and the driver's file line.
+// The driver package of a device's details; "unknown" is an empty optional.
+struct DriverPackageRecord {
+    std::optional<std::string> inf, provider, date, version, matching_id, setup_class;
+};
+
+// The package's fields under the labels of their report lines (in the
+// lines' order) and the names of their JSON members.
+struct DriverPackageField {
+    const char* label;
+    const char* json_name;
+    std::optional<std::string> DriverPackageRecord::*member;
+};
+inline constexpr DriverPackageField DRIVER_PACKAGE_FIELDS[] = {
+    {"inf", "inf", &DriverPackageRecord::inf},
+    {"provider", "provider", &DriverPackageRecord::provider},
+    {"date", "date", &DriverPackageRecord::date},
+    {"version", "version", &DriverPackageRecord::version},
+    {"match id", "matching_id", &DriverPackageRecord::matching_id},
+    {"class", "class", &DriverPackageRecord::setup_class},
+};
+
+// What the service manager answered for the driver service, as the report
+// words it ("on demand", "running"; a number the words lack).
+struct ServiceStateRecord {
+    std::optional<std::string> start, status;
+};
+
+// devicedetails=1: the state, the driver service and the driver's file line,
+// the driver package and the service's state.
 struct DeviceDetailsRecord {
     std::string state;
     std::optional<std::string> service;
     std::optional<FileRecord> file;
+    std::optional<DriverPackageRecord> package;
+    std::optional<ServiceStateRecord> service_state;
     std::map<std::string, std::string> details;
 };
 
@@ -84,16 +129,46 @@ struct DeviceMatchRecord {
     std::vector<NeighbourhoodRecord> neighbourhoods;
 };
 
+// problemdevices=1: a present device in trouble, with its state and (with
+// devicedetails=1) its driver.
+struct ProblemDeviceRecord {
+    DeviceLine device;
+    DeviceDetailsRecord details;
+};
+
+struct ProblemDevicesRecord {
+    bool listed = false;  // false: the device list could not be had ("unknown")
+    std::vector<ProblemDeviceRecord> devices;
+};
+
+// systemdetails=1: each fact under its name, in the section's order, with
+// its value as the section shows it ("unknown" included). A line that
+// shows two facts that change apart ("Time zone", "Sys drive") gives each
+// its own name.
+struct SystemDetailsRecord {
+    std::vector<std::pair<std::string, std::string>> facts;
+};
+
+// The facts of the lines that show two: "Time zone: NAME, OFFSET" and
+// "Sys drive: DRIVE FREE free of SIZE".
+inline constexpr const char* TIME_ZONE_FACT = "Time zone";
+inline constexpr const char* UTC_OFFSET_FACT = "UTC offset";
+inline constexpr const char* SYSTEM_DRIVE_FACT = "Sys drive";
+inline constexpr const char* DRIVE_SIZE_FACT = "Drive size";
+inline constexpr const char* DRIVE_FREE_FACT = "Drive free";
+
 struct ReportRecord {
     std::string tool_version;
     std::optional<std::string> created;  // never compared
     bool wow64 = false;
     std::optional<SystemRecord> system;
+    std::optional<SystemDetailsRecord> system_details;
     std::optional<std::vector<CpuidLine>> cpuid;  // present with its heading
     bool refused = false;  // run from a forbidden folder
     std::vector<FileRecord> files;    // [files] entries
     std::vector<FileRecord> folders;  // the folder scans' hits
     std::vector<DeviceMatchRecord> devices;
+    std::optional<ProblemDevicesRecord> problem_devices;
     // Lines of a text report that fit nowhere (a damaged or edited report).
     std::vector<std::string> other_lines;
 };

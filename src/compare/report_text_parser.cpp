@@ -14,6 +14,11 @@ constexpr std::string_view NOBODY_LINE = "    -- nobody --";
 constexpr std::string_view STATE_LINE = "    state   : ";
 constexpr std::string_view SERVICE_LINE = "    service : ";
 constexpr std::string_view FILE_LINE = "    file    : ";
+constexpr std::string_view SHA256_LINE = "    sha256    : ";
+constexpr std::string_view SIGNATURE_LINE = "    signature : ";
+constexpr std::string_view SIGNER_LINE = "    signer    : ";
+constexpr std::string_view PROBLEM_DEVICES = "Problem device info";
+constexpr std::string_view SYSTEM_DETAILS = "System details";
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 bool ends_with(std::string_view text, std::string_view suffix) {
@@ -130,6 +135,79 @@ std::string without_padding(std::string_view field) {
     return std::string(field);
 }
 
+// A line below a file line: its hash, its signature's verdict or signer.
+// False for any other line; a signer without a verdict before it is none.
+bool read_trust_line(std::string_view line, FileRecord* file) {
+    if (read_literal(line, SHA256_LINE)) {
+        file->sha256 = std::string(line);
+    } else if (read_literal(line, SIGNATURE_LINE)) {
+        file->signature = SignatureRecord{std::string(line), std::nullopt};
+    } else if (file->signature && !file->signature->signer && read_literal(line, SIGNER_LINE)) {
+        file->signature->signer = std::string(line);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A line of the driver package or the service state in a device's details,
+// "    LABEL   : value" with the label in a field of 8.
+bool read_driver_line(std::string_view line, DeviceDetailsRecord* details) {
+    if (line.size() < 14 || !read_literal(line, MARGIN) || line.substr(8, 2) != ": ") return false;
+    std::string label = without_padding(line.substr(0, 8));
+    std::optional<std::string> value = known(line.substr(10));
+    if (label == "start" || label == "status") {
+        ServiceStateRecord& state = details->service_state ? *details->service_state : details->service_state.emplace();
+        (label == "start" ? state.start : state.status) = value;
+        return true;
+    }
+    for (const DriverPackageField& field : DRIVER_PACKAGE_FIELDS) {
+        if (label != field.label) continue;
+        if (!details->package) details->package.emplace();
+        (*details->package).*field.member = value;
+        return true;
+    }
+    return false;
+}
+
+// One line of the "System details" section, "LABEL    : value" with the
+// label in a field of 9. False for a line of another shape.
+bool read_system_fact(std::string_view line, SystemDetailsRecord* details) {
+    if (line.size() < 11 || line.substr(9, 2) != ": " || line[0] == ' ') return false;
+    std::string label = without_padding(line.substr(0, 9));
+    std::string_view value = line.substr(11);
+    auto& facts = details->facts;
+    if (label == TIME_ZONE_FACT) {
+        // "NAME, UTC+09:00[, daylight saving time]" or "NAME, UTC offset unknown"
+        std::size_t at = value.rfind(", UTC");
+        if (at != std::string_view::npos) {
+            facts.emplace_back(TIME_ZONE_FACT, value.substr(0, at));
+            facts.emplace_back(UTC_OFFSET_FACT, value.substr(at + 2));
+            return true;
+        }
+    } else if (label == SYSTEM_DRIVE_FACT) {
+        // "C: 12.3 GB free of 99.9 GB" or "C: unknown"
+        std::size_t of = value.rfind(" free of ");
+        std::string_view before = value.substr(0, of == std::string_view::npos ? 0 : of);
+        std::size_t unit = before.rfind(' ');
+        std::size_t free_at = unit == std::string_view::npos || unit == 0 ? unit : before.rfind(' ', unit - 1);
+        if (free_at != std::string_view::npos) {
+            facts.emplace_back(SYSTEM_DRIVE_FACT, before.substr(0, free_at));
+            facts.emplace_back(DRIVE_SIZE_FACT, value.substr(of + 9));
+            facts.emplace_back(DRIVE_FREE_FACT, before.substr(free_at + 1));
+            return true;
+        }
+        if (value != "unknown" && ends_with(value, " unknown")) {
+            facts.emplace_back(SYSTEM_DRIVE_FACT, value.substr(0, value.size() - 8));
+            facts.emplace_back(DRIVE_SIZE_FACT, "unknown");
+            facts.emplace_back(DRIVE_FREE_FACT, "unknown");
+            return true;
+        }
+    }
+    facts.emplace_back(label, value);
+    return true;
+}
+
 }  // namespace
 
 bool parse_file_line(std::string_view line, FileRecord* file) {
@@ -209,6 +287,7 @@ public:
             next_paragraph();
         }
         if (at_line("Windows info")) read_system();
+        if (at_line(SYSTEM_DETAILS)) read_system_details();
         if (at_line("CPUID info")) read_cpuid();
         if (at_line("File info")) next_paragraph();
         if (at_line(REFUSED_LINE)) {
@@ -220,6 +299,7 @@ public:
                 next_paragraph();
                 read_devices();
             }
+            if (at_line(PROBLEM_DEVICES)) read_problem_devices();
         }
         for (; at_ < lines_.size(); ++at_)
             if (!line().empty()) report_->other_lines.push_back(line());
@@ -310,6 +390,15 @@ private:
         return true;
     }
 
+    void read_system_details() {
+        next_paragraph();
+        SystemDetailsRecord details;
+        for (; !done() && !line().empty(); ++at_)
+            if (!read_system_fact(line(), &details)) keep_unread();
+        skip_blank();
+        report_->system_details = std::move(details);
+    }
+
     static bool is_dump_line(const std::string& text) {
         return text.size() >= 11 && is_hex(std::string_view(text).substr(0, 8)) && text.compare(8, 3, " : ") == 0;
     }
@@ -341,19 +430,33 @@ private:
 
     void read_files() {
         bool folders = false;
-        for (; !done() && line() != "Device info"; ++at_) {
-            if (line().empty()) continue;
-            if (line() == "Folder info") {
-                folders = true;
+        FileRecord* last = nullptr;  // the line that hash and signature lines belong to
+        for (; !done() && line() != "Device info" && line() != PROBLEM_DEVICES; ++at_) {
+            if (line().empty()) {
+                last = nullptr;
                 continue;
             }
+            if (line() == "Folder info") {
+                folders = true;
+                last = nullptr;
+                continue;
+            }
+            if (last && read_trust_line(line(), last)) continue;
             FileRecord file;
             if (!parse_file_line(line(), &file)) {
                 keep_unread();
+                last = nullptr;
                 continue;
             }
-            (folders ? report_->folders : report_->files).push_back(std::move(file));
+            auto& list = folders ? report_->folders : report_->files;
+            list.push_back(std::move(file));
+            last = file_with_trust_lines(&list.back());
         }
+    }
+
+    // Only a file that was found has hash and signature lines.
+    static FileRecord* file_with_trust_lines(FileRecord* file) {
+        return file->outcome == FileOutcome::not_found ? nullptr : file;
     }
 
     static std::size_t margin_of(const std::string& text) {
@@ -397,7 +500,7 @@ private:
         return devices;
     }
 
-    void read_details(DeviceMatchRecord* match) {
+    DeviceDetailsRecord read_details() {
         DeviceDetailsRecord details;
         details.state = line().substr(STATE_LINE.size());
         ++at_;
@@ -412,9 +515,12 @@ private:
             else
                 keep_unread();
             ++at_;
+            if (details.file && file_with_trust_lines(&*details.file))
+                while (!done() && read_trust_line(line(), &*details.file)) ++at_;
         }
+        while (!done() && read_driver_line(line(), &details)) ++at_;
         skip_blank();
-        match->details = std::move(details);
+        return details;
     }
 
     static bool read_heading_number(const std::string& text, std::string_view prefix, long long* number) {
@@ -424,7 +530,7 @@ private:
 
     void read_devices() {
         long long number = 0;
-        while (!done()) {
+        while (!done() && !at_line(PROBLEM_DEVICES)) {
             if (line().empty()) {
                 ++at_;
                 continue;
@@ -437,7 +543,7 @@ private:
             next_paragraph();
             DeviceMatchRecord match;
             if (at_device_line() && !starts_with(line(), STATE_LINE)) match.device = read_device(true);
-            if (starts_with(line(), STATE_LINE)) read_details(&match);
+            if (starts_with(line(), STATE_LINE)) match.details = read_details();
             read_match_sections(&match);
             report_->devices.push_back(std::move(match));
         }
@@ -461,13 +567,38 @@ private:
                 else
                     n.devices = read_device_list();
                 match->neighbourhoods.push_back(std::move(n));
-            } else if (starts_with(line(), "device no.")) {
+            } else if (starts_with(line(), "device no.") || at_line(PROBLEM_DEVICES)) {
                 return;
             } else {
                 keep_unread();
                 ++at_;
             }
         }
+    }
+
+    // "none", "unknown" (no device list), or each device in trouble: its
+    // lines as a listed device's, then its details.
+    void read_problem_devices() {
+        next_paragraph();
+        ProblemDevicesRecord problems;
+        // A device whose ID reads "unknown" or "none" has further lines.
+        bool alone = line_after(1).empty();
+        problems.listed = !(at_line("    unknown") && alone);
+        if (!problems.listed || (at_line("    none") && alone)) next_paragraph();
+        while (problems.listed && at_device_line()) {
+            std::size_t start = at_;
+            ProblemDeviceRecord found;
+            found.device = read_device(true);
+            if (!starts_with(line(), STATE_LINE)) {
+                // Without its state line the entry is kept as lines.
+                for (std::size_t n = start; n < at_; ++n)
+                    if (!lines_[n].empty()) report_->other_lines.push_back(lines_[n]);
+                continue;
+            }
+            found.details = read_details();
+            problems.devices.push_back(std::move(found));
+        }
+        report_->problem_devices = std::move(problems);
     }
 
     std::vector<std::string> lines_;

@@ -22,7 +22,9 @@ constexpr std::uint32_t CERT_E_EXPIRED = 0x800B0101u;
 constexpr std::uint32_t CERT_E_REVOKED = 0x800B010Cu;
 constexpr std::uint32_t CRYPT_E_REVOKED = 0x80092010u;
 
-std::string verdict_text(const FileSignature& s) {
+}  // namespace
+
+std::string signature_verdict_text(const FileSignature& s) {
     const char* source = s.source == SignatureSource::embedded  ? " (embedded)"
                          : s.source == SignatureSource::catalog ? " (catalog)"
                                                                 : "";
@@ -39,8 +41,6 @@ std::string verdict_text(const FileSignature& s) {
     std::snprintf(text, sizeof text, "not verified (error 0x%08x)", static_cast<unsigned>(s.status));
     return text;
 }
-
-}  // namespace
 
 SignatureVerdict signature_verdict_of(std::uint32_t status) {
     switch (status) {
@@ -79,7 +79,7 @@ std::string file_trust_text(const FileTrust& trust) {
         text += "    sha256    : " +
                 (trust.hash->known ? hex_text(trust.hash->sha256.data(), trust.hash->sha256.size()) : "unknown") + "\n";
     if (trust.signature) {
-        text += "    signature : " + verdict_text(*trust.signature) + "\n";
+        text += "    signature : " + signature_verdict_text(*trust.signature) + "\n";
         if (trust.signature->signer) text += report_text("    signer    : %ls\n", trust.signature->signer->c_str());
     }
     return text;

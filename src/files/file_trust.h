@@ -44,6 +44,10 @@ struct FileTrust {
 // The verdict that a trust-verification answer (an HRESULT) stands for.
 SignatureVerdict signature_verdict_of(std::uint32_t status);
 
+// The verdict as the signature line words it: "signed (catalog)", "not
+// verified (error 0x800b0001)".
+std::string signature_verdict_text(const FileSignature& signature);
+
 // Lower-case hexadecimal, two digits a byte.
 std::string hex_text(const std::uint8_t* bytes, std::size_t count);
 

@@ -36,7 +36,27 @@ Json listed_devices_json(const std::vector<ListedDevice>& devices) {
     return list;
 }
 
-const char* verdict_name(SignatureVerdict verdict) {
+// hashes=1 and signatures=1 add their members to a file line; a line that
+// was not asked has neither.
+void add_file_trust(const FileTrust& trust, Json* json) {
+    if (trust.hash)
+        (*json)["sha256"] =
+            trust.hash->known ? Json(hex_text(trust.hash->sha256.data(), trust.hash->sha256.size())) : Json(nullptr);
+    if (trust.signature) {
+        const FileSignature& s = *trust.signature;
+        const char* source = signature_source_name(s.source);
+        (*json)["signature"] = {
+            {"verdict", signature_verdict_name(s.verdict)},
+            {"source", source ? Json(source) : Json(nullptr)},
+            {"signer", text_or_null(s.signer)},
+            {"status", s.status},
+        };
+    }
+}
+
+}  // namespace
+
+const char* signature_verdict_name(SignatureVerdict verdict) {
     switch (verdict) {
         case SignatureVerdict::signed_and_trusted: return "signed";
         case SignatureVerdict::not_signed: return "not_signed";
@@ -49,7 +69,7 @@ const char* verdict_name(SignatureVerdict verdict) {
     return "not_verified";
 }
 
-const char* source_name(SignatureSource source) {
+const char* signature_source_name(SignatureSource source) {
     switch (source) {
         case SignatureSource::embedded: return "embedded";
         case SignatureSource::catalog: return "catalog";
@@ -57,26 +77,6 @@ const char* source_name(SignatureSource source) {
     }
     return nullptr;
 }
-
-// hashes=1 and signatures=1 add their members to a file line; a line that
-// was not asked has neither.
-void add_file_trust(const FileTrust& trust, Json* json) {
-    if (trust.hash)
-        (*json)["sha256"] =
-            trust.hash->known ? Json(hex_text(trust.hash->sha256.data(), trust.hash->sha256.size())) : Json(nullptr);
-    if (trust.signature) {
-        const FileSignature& s = *trust.signature;
-        const char* source = source_name(s.source);
-        (*json)["signature"] = {
-            {"verdict", verdict_name(s.verdict)},
-            {"source", source ? Json(source) : Json(nullptr)},
-            {"signer", text_or_null(s.signer)},
-            {"status", s.status},
-        };
-    }
-}
-
-}  // namespace
 
 Json json_header(const char* tool_version, bool x64_program, const std::string& created, bool wow64) {
     return {

@@ -39,6 +39,11 @@ Json cpuid_json(const CpuidRecord* records, std::int32_t size);
 Json file_line_json(const FileLine& line);
 Json listed_file_json(const FileLine& line, bool in_folder_part);
 
+// The names of a signature's verdict and source in a file line's
+// "signature" member; null for no source.
+const char* signature_verdict_name(SignatureVerdict verdict);
+const char* signature_source_name(SignatureSource source);
+
 // A device as the report lists it, a matched device's details, and one
 // [devices] entry with everything it found.
 Json listed_device_json(const ListedDevice& device);

@@ -1,5 +1,6 @@
 // wzcompare.exe on the reports of real runs: a module replaced between two
-// runs is the one change it names; two runs of an unchanged machine give none.
+// runs is the one change it names; two runs of an unchanged machine give none,
+// though the system details' uptime moves between them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,6 +37,7 @@ std::string field(std::string path) {
 
 TEST(Compare, TwoRunsDifferInTheReplacedModuleOnly) {
     Scenario scenario = alone(Program::x64, with_config("[general]\r\ntestprocessor=1\r\ndevicedetails=1\r\njson=1\r\n"
+                                                        "hashes=1\r\nsystemdetails=1\r\nproblemdevices=1\r\n"
                                                         "[files]\r\nkernel32.dll\r\n{dir}\\mods\\mod.dll\r\n"
                                                         "[folders]\r\n{dir}\\mods=*.dll\r\n"
                                                         "[devices]\r\nPCI\\VEN_,P,N0\r\nROOT\\,P\r\n"));
@@ -48,8 +50,10 @@ TEST(Compare, TwoRunsDifferInTheReplacedModuleOnly) {
     keep_reports(folder, "before");
     ASSERT_EQ(folder.run(Program::x64).exit_code, 0);
     keep_reports(folder, "again");
-    std::ofstream(fs::path(folder.path()) / "mods" / "mod.dll", std::ios::binary | std::ios::trunc)
-        << fixture("fx_special_with_text.dll");
+    std::string host_module = folder.path() + "/mods/mod.dll";
+    std::string old_hash = sha256sum_of(host_module);
+    std::ofstream(host_module, std::ios::binary | std::ios::trunc) << fixture("fx_special_with_text.dll");
+    std::string new_hash = sha256sum_of(host_module);
     ToolRun last = folder.run(Program::x64);
     ASSERT_EQ(last.exit_code, 0);
     keep_reports(folder, "after");
@@ -61,6 +65,7 @@ TEST(Compare, TwoRunsDifferInTheReplacedModuleOnly) {
         changes += field(module) + "file version: 5.1.2600.0 -> 1.0.0.0\r\n";
         changes += field(module) + "FileVersion: 5.1.2600.0 (xpsp.080413-2111) -> unknown\r\n";
         changes += field(module) + "special build: (none) -> (private build 7)\r\n";
+        changes += field(module) + "sha256: " + old_hash + " -> " + new_hash + "\r\n";
     }
     // The text reports; with the JSON reports, those and a mix of both kinds.
     std::vector<std::pair<std::string, std::string>> kinds{{".txt", ".txt"}};
