@@ -166,7 +166,7 @@ TEST(JsonReport, Devices) {
     first["details"].erase("file");
     EXPECT_EQ(first, parsed(R"j({"hardware_id":"USB\\ROOT_HUB&VID_1","description":"USB-Hub \u2116 1",
         "details":{"state":{"started":false,"status":1024,"problem":28,"problem_name":"drivers not installed"},
-                   "service":"usbhub","package":null,"service_state":null},
+                   "service":"usbhub"},
         "parents":[{"hardware_id":"PCI\\ROOT","description":null},{"hardware_id":null,"description":null}],
         "neighbourhoods":[{"level":0,"devices":[]},
                           {"level":2,"devices":[{"hardware_id":"ACPI\\PNP0A03","description":"Bus"}]}]})j"));
@@ -190,7 +190,7 @@ TEST(JsonReport, Devices) {
         d.status = s.status;
         d.problem = s.problem;
         EXPECT_EQ(plain(device_details_json(d)),
-                  parsed((std::string(R"j({"service":null,"file":null,"package":null,"service_state":null,"state":)j") + s.state + "}").c_str()))
+                  parsed((std::string(R"j({"service":null,"file":null,"state":)j") + s.state + "}").c_str()))
             << s.state;
     }
 }
