@@ -76,12 +76,15 @@ std::string level(int n) { return "neighbourhood lev." + std::to_string(n) + ":\
 class DeviceTree : public ::testing::TestWithParam<Program> {};
 
 // The report of one program run alone, with the fixture answering from tree.
-std::string fixture_report(Program program, const std::string& tree, const std::string& config) {
+std::string fixture_report(Program program, const std::string& tree, const std::string& config,
+                           const std::vector<std::string>& env = {}) {
     RunFolder folder(alone(program, with_config(config)));
     std::filesystem::path builds = std::filesystem::path(WZINFO_DIST_DIR).parent_path();
     std::filesystem::copy_file(builds / (program == Program::x86 ? "win32" : "win64") / "fixtures/devtree/cfgmgr32.dll",
                                folder.path() + "/cfgmgr32.dll");
-    ToolRun run = folder.run(program, {"WINEDLLOVERRIDES=cfgmgr32=n,b", "WZINFO_DEVICE_TREE=" + tree});
+    std::vector<std::string> run_env = env;
+    run_env.insert(run_env.end(), {"WINEDLLOVERRIDES=cfgmgr32=n,b", "WZINFO_DEVICE_TREE=" + tree});
+    ToolRun run = folder.run(program, run_env);
     EXPECT_EQ(run.exit_code, 0);
     return run.report;
 }
@@ -215,10 +218,14 @@ TEST_P(DeviceTree, ProblemDevicesAreTheOnesInTrouble) {
         << none;
 }
 
-// Runs Wine's reg.exe in the test prefix; what it prints.
+// The driver keys that the driver-package test changes for a moment live in
+// a prefix of their own: tests that run beside it never see them.
+const char* const DRIVERS_PREFIX = "drivers";
+
+// Runs Wine's reg.exe in that prefix; what it prints.
 std::string wine_reg(const std::string& arguments) {
     std::string command;
-    for (const std::string& assignment : prefix_env("plain")) command += assignment + " ";
+    for (const std::string& assignment : prefix_env(DRIVERS_PREFIX)) command += assignment + " ";
     return output_of(command + "WINEDEBUG=-all wine reg " + arguments + " 2>/dev/null");
 }
 
@@ -290,7 +297,8 @@ TEST(DriverPackage, FromDevicePropertiesAndTheDriverKeyInBothPrograms) {
     for (Program program : {Program::x86, Program::x64}) {
         std::string report = fixture_report(program, TROUBLE,
                                             "[general]\r\ndevicedetails=1\r\nproblemdevices=1\r\n"
-                                            "[devices]\r\nroot\\winebus\r\n");
+                                            "[devices]\r\nroot\\winebus\r\n",
+                                            prefix_env(DRIVERS_PREFIX));
         // The matched device, then the same device among those in trouble.
         std::string head = lines("BUS") + "    state   : " + TROUBLE_STATES.at("BUS") +
                            "\r\n    service : winebus\r\n    file    : C:\\windows\\system32\\drivers\\winebus.sys\t";
