@@ -13,6 +13,7 @@
 #include "device_port_windows.h"
 #include "device_report.h"
 #include "driver_package_windows.h"
+#include "setup_api_windows.h"
 
 namespace {
 
@@ -61,11 +62,14 @@ bool related_device(RelationFunction function, std::uint32_t dev_inst, std::uint
 }
 
 DeviceSet open_set() {
-    HDEVINFO set = SetupDiGetClassDevsA(nullptr, nullptr, nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES);
+    auto get_class_devs = setup_api().get_class_devs;
+    if (!get_class_devs) return nullptr;
+    HDEVINFO set = get_class_devs(nullptr, nullptr, nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES);
     return set == INVALID_HANDLE_VALUE ? nullptr : set;
 }
 
-void close_set(DeviceSet set) { SetupDiDestroyDeviceInfoList(set); }
+// A set was opened, so the function that closes it was found too.
+void close_set(DeviceSet set) { setup_api().destroy_device_info_list(set); }
 
 bool enumerate(DeviceSet set, std::int32_t member, DeviceRecord* out) {
     SP_DEVINFO_DATA data;
@@ -75,11 +79,11 @@ bool enumerate(DeviceSet set, std::int32_t member, DeviceRecord* out) {
     return true;
 }
 
-template <auto get_property>
-bool read_property_as(DeviceSet set, const DeviceRecord& device, std::uint32_t property, void* buffer,
-                      std::uint32_t size, std::uint32_t* required, std::uint32_t* error) {
+template <typename Function>
+bool read_property_as(Function get_property, DeviceSet set, const DeviceRecord& device, std::uint32_t property,
+                      void* buffer, std::uint32_t size, std::uint32_t* required, std::uint32_t* error) {
     SP_DEVINFO_DATA data;
-    if (!enumerate_data(set, device.member, &data)) {
+    if (!get_property || !enumerate_data(set, device.member, &data)) {
         *error = ERROR_NO_MORE_ITEMS;
         return false;
     }
@@ -90,8 +94,17 @@ bool read_property_as(DeviceSet set, const DeviceRecord& device, std::uint32_t p
     return false;
 }
 
-constexpr auto read_property = read_property_as<SetupDiGetDeviceRegistryPropertyA>;
-constexpr auto read_property_wide = read_property_as<SetupDiGetDeviceRegistryPropertyW>;
+bool read_property(DeviceSet set, const DeviceRecord& device, std::uint32_t property, void* buffer,
+                   std::uint32_t size, std::uint32_t* required, std::uint32_t* error) {
+    return read_property_as(setup_api().get_registry_property, set, device, property, buffer, size, required,
+                            error);
+}
+
+bool read_property_wide(DeviceSet set, const DeviceRecord& device, std::uint32_t property, void* buffer,
+                        std::uint32_t size, std::uint32_t* required, std::uint32_t* error) {
+    return read_property_as(setup_api().get_registry_property_wide, set, device, property, buffer, size, required,
+                            error);
+}
 
 bool related(Relation relation, std::uint32_t dev_inst, std::uint32_t* out) {
     switch (relation) {
@@ -105,10 +118,11 @@ bool related(Relation relation, std::uint32_t dev_inst, std::uint32_t* out) {
 }  // namespace
 
 bool enumerate_data(DeviceSet set, std::int32_t member, SP_DEVINFO_DATA* data) {
-    if (member < 0) return false;
+    auto enum_device_info = setup_api().enum_device_info;
+    if (member < 0 || !enum_device_info) return false;
     *data = SP_DEVINFO_DATA{};
     data->cbSize = sizeof *data;
-    return SetupDiEnumDeviceInfo(set, static_cast<DWORD>(member), data) != FALSE;
+    return enum_device_info(set, static_cast<DWORD>(member), data) != FALSE;
 }
 
 bool call_cm_get_parent(std::uint32_t* out_devinst, std::uint32_t devinst, std::uint32_t) {

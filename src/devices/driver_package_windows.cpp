@@ -12,23 +12,9 @@
 #include "../text/text_codec.h"
 #include "device_port_windows.h"
 #include "driver_package_windows.h"
+#include "setup_api_windows.h"
 
 namespace {
-
-// SetupDiGetDevicePropertyW came with Vista: asked for by name, so that the
-// program still starts where it is missing and reads the driver key there.
-using GetDeviceProperty = BOOL(WINAPI*)(HDEVINFO, PSP_DEVINFO_DATA, const DEVPROPKEY*, DEVPROPTYPE*, PBYTE, DWORD,
-                                        PDWORD, DWORD);
-
-GetDeviceProperty get_device_property_function() {
-    static const GetDeviceProperty function = [] {
-        HMODULE setupapi = GetModuleHandleA("setupapi.dll");
-        return setupapi ? reinterpret_cast<GetDeviceProperty>(
-                              reinterpret_cast<void*>(GetProcAddress(setupapi, "SetupDiGetDevicePropertyW")))
-                        : nullptr;
-    }();
-    return function;
-}
 
 constexpr GUID DRIVER_KEYS = {0xa8b865dd, 0x2e3d, 0x4094, {0xad, 0x97, 0xe5, 0x93, 0xa7, 0x0c, 0x75, 0xd6}};
 constexpr GUID DEVICE_KEYS = {0xa45c254e, 0xdf1c, 0x4efd, {0x80, 0x20, 0x67, 0xd1, 0x46, 0xa8, 0x50, 0xe0}};
@@ -72,7 +58,7 @@ bool key_text(HKEY key, const char* name, std::string* text) {
 
 bool driver_property(DeviceSet set, const DeviceRecord& device, DriverField field, std::string* text,
                      std::uint64_t* ticks) {
-    GetDeviceProperty get = get_device_property_function();
+    GetDeviceProperty get = setup_api().get_device_property;
     SP_DEVINFO_DATA data;
     if (!get || !enumerate_data(set, device.member, &data)) return false;
     DEVPROPKEY key = property_key(field);
@@ -98,8 +84,9 @@ bool driver_property(DeviceSet set, const DeviceRecord& device, DriverField fiel
 
 bool driver_key_value(DeviceSet set, const DeviceRecord& device, const char* name, std::string* text) {
     SP_DEVINFO_DATA data;
-    if (!enumerate_data(set, device.member, &data)) return false;
-    HKEY key = SetupDiOpenDevRegKey(set, &data, DICS_FLAG_GLOBAL, 0, DIREG_DRV, KEY_READ);
+    auto open_dev_reg_key = setup_api().open_dev_reg_key;
+    if (!open_dev_reg_key || !enumerate_data(set, device.member, &data)) return false;
+    HKEY key = open_dev_reg_key(set, &data, DICS_FLAG_GLOBAL, 0, DIREG_DRV, KEY_READ);
     if (key == INVALID_HANDLE_VALUE || key == nullptr) return false;
     OwnedKey owned(key);
     return key_text(key, name, text);

@@ -55,6 +55,16 @@ void write_console(const std::string& text) {
 
 std::uint64_t milliseconds() { return GetTickCount64(); }
 
+// user32 is loaded here, for the box alone, rather than by every run.
+void show_error_box(const char* text) {
+    using MessageBoxFunction = int(WINAPI*)(HWND, LPCSTR, LPCSTR, UINT);
+    HMODULE user32 = LoadLibraryA("user32.dll");
+    auto message_box = user32 ? reinterpret_cast<MessageBoxFunction>(
+                                    reinterpret_cast<void*>(GetProcAddress(user32, "MessageBoxA")))
+                              : nullptr;
+    if (message_box) message_box(nullptr, text, "Error", MB_ICONERROR);
+}
+
 // The widest status line the console shows on one row: its columns less
 // one, since writing the last column may move the cursor on already.
 std::size_t status_line_width() {
@@ -98,5 +108,5 @@ bool collect_folder_hits(RunConfig* config, bool show_status) {
 
 void report_invalid_path(bool show_box) {
     report_print("%s\n\n", INVALID_PATH_TEXT);
-    if (show_box) MessageBoxA(nullptr, INVALID_PATH_TEXT, "Error", MB_ICONERROR);
+    if (show_box) show_error_box(INVALID_PATH_TEXT);
 }

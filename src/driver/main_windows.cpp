@@ -27,6 +27,7 @@
 #include "../json/json_stream.h"
 #include "../files/file_trust_windows.h"
 #include "../report/report_output.h"
+#include "console_output.h"
 #include "console_pause.h"
 #include "file_collection.h"
 #include "result_file_windows.h"
@@ -278,7 +279,7 @@ int main() {
     // piece at once (report_print flushes it), and a pipe or file gets
     // whole blocks.
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
-    report_console_flush = _isatty(_fileno(stdout)) != 0;
+    report_console_flush = writes_to_console(stdout);
     std::FILE* sinks[2] = {result, stdout};
     report_sinks.streams = sinks;
     report_sinks.count = 2;

@@ -132,10 +132,9 @@ private:
 // The listing's own attributes answer as the directory test does, without a
 // query per entry; a name that ends in a blank or a dot is asked about by
 // path, as before, since the platform's path rules drop those from a path.
-bool entry_is_directory(const _finddata_t& entry, const std::string& path) {
-    std::size_t n = std::strlen(entry.name);
+bool entry_is_directory(const _finddata_t& entry, std::size_t n, const std::string& prefix) {
     if (n > 0 && entry.name[n - 1] != ' ' && entry.name[n - 1] != '.') return (entry.attrib & _A_SUBDIR) != 0;
-    return is_directory(path.c_str());
+    return is_directory((prefix + entry.name).c_str());
 }
 
 // Adds the hits of folder to hits, depth first, subfolder hits where the
@@ -150,15 +149,18 @@ void scan_level(const std::string& folder, const char* mask, int depth, std::vec
     const std::string prefix = entry_prefix(folder);
     do {
         if (std::strcmp(entry.name, ".") == 0 || std::strcmp(entry.name, "..") == 0) continue;
-        std::string path = prefix + entry.name;
-        if (path.size() <= MAX_ENTERED_PATH && entry_is_directory(entry, path)) {
+        // The entry's path is built only for a folder and a hit: most
+        // entries are files that do not match.
+        std::size_t name_length = std::strlen(entry.name);
+        if (prefix.size() + name_length <= MAX_ENTERED_PATH && entry_is_directory(entry, name_length, prefix)) {
             if (depth == 0) continue;  // a folder is never matched against the mask
+            std::string path = prefix + entry.name;
             if (!chain.enter(path, (entry.attrib & FILE_ATTRIBUTE_REPARSE_POINT) != 0)) continue;
             scan_level(path, mask, depth - 1, hits, chain, observer);
             chain.leave();
         } else {
             if (observer) observer->file_seen(observer->context, folder);
-            if (wildcard_match(entry.name, mask, is_system_lead_byte)) hits.push_back(std::move(path));
+            if (wildcard_match(entry.name, mask, is_system_lead_byte)) hits.push_back(prefix + entry.name);
         }
     } while (listing.next(&entry));
 }

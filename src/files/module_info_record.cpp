@@ -26,17 +26,42 @@ struct Image {
             return std::nullopt;
         }
         for (std::uint16_t i = 0; i < section_count; ++i) {
-            std::uint64_t s = sections + 40ull * i;
-            std::uint32_t virtual_address = r.u32(s + 12);
-            std::uint32_t raw_size = r.u32(s + 16);
-            std::uint32_t raw_offset = r.u32(s + 20);
-            if (rva < virtual_address || rva - virtual_address >= raw_size) continue;
-            if (rva - virtual_address + length > raw_size) return std::nullopt;
-            std::uint64_t offset = raw_offset + (rva - virtual_address);
-            if (!r.has(offset, length)) return std::nullopt;
-            return offset;
+            if (holds(i, rva)) return offset_in(i, rva, length);
         }
         return std::nullopt;
+    }
+
+    std::uint32_t virtual_address(std::uint16_t i) const { return r.u32(sections + 40ull * i + 12); }
+    std::uint32_t raw_size(std::uint16_t i) const { return r.u32(sections + 40ull * i + 16); }
+
+    // Whether section i's file bytes cover the byte at rva.
+    bool holds(std::uint16_t i, std::uint64_t rva) const {
+        return rva >= virtual_address(i) && rva - virtual_address(i) < raw_size(i);
+    }
+
+    // As offset_of, once section i is known to be the one that holds rva.
+    std::optional<std::uint64_t> offset_in(std::uint16_t i, std::uint64_t rva, std::uint64_t length) const {
+        std::uint64_t at = rva - virtual_address(i);
+        if (at + length > raw_size(i)) return std::nullopt;
+        std::uint64_t offset = r.u32(sections + 40ull * i + 20) + at;
+        if (!r.has(offset, length)) return std::nullopt;
+        return offset;
+    }
+
+    // Whether no two sections' file bytes cover the same address: then the
+    // section that holds an address is the only one, and a run of look-ups
+    // may start with the section the previous one found.
+    bool sections_apart() const {
+        // The loader refuses more than 96 sections; a table longer than
+        // that is odd, and a pairwise check of it could take long.
+        if (section_count > 96) return false;
+        for (std::uint16_t i = 0; i < section_count; ++i) {
+            for (std::uint16_t j = i + 1; j < section_count; ++j) {
+                std::uint64_t a = virtual_address(i), b = virtual_address(j);
+                if (raw_size(i) && raw_size(j) && a < b + raw_size(j) && b < a + raw_size(i)) return false;
+            }
+        }
+        return true;
     }
 };
 
@@ -80,31 +105,88 @@ bool open_image(PeFile file, Image* image) {
     return true;
 }
 
-// RVA of the export named `name`, unless it is absent or forwarded.
-std::optional<std::uint32_t> export_rva(const Image& img, const char* name) {
+// The export directory's tables, where they all lie in the file.
+struct ExportTables {
+    std::uint32_t function_count = 0;
+    std::uint32_t name_count = 0;
+    std::uint64_t functions = 0;
+    std::uint64_t names = 0;
+    std::uint64_t ordinals = 0;
+};
+
+std::optional<ExportTables> export_tables(const Image& img) {
     if (img.export_rva == 0) return std::nullopt;
     auto dir = img.offset_of(img.export_rva, 40);
     if (!dir) return std::nullopt;
     const PeReader& r = img.r;
-    std::uint32_t function_count = r.u32(*dir + 20);
-    std::uint32_t name_count = r.u32(*dir + 24);
-    auto functions = img.offset_of(r.u32(*dir + 28), 4ull * function_count);
-    auto names = img.offset_of(r.u32(*dir + 32), 4ull * name_count);
-    auto ordinals = img.offset_of(r.u32(*dir + 36), 2ull * name_count);
+    ExportTables t;
+    t.function_count = r.u32(*dir + 20);
+    t.name_count = r.u32(*dir + 24);
+    auto functions = img.offset_of(r.u32(*dir + 28), 4ull * t.function_count);
+    auto names = img.offset_of(r.u32(*dir + 32), 4ull * t.name_count);
+    auto ordinals = img.offset_of(r.u32(*dir + 36), 2ull * t.name_count);
     if (!functions || !names || !ordinals) return std::nullopt;
-    std::size_t name_length = std::strlen(name);
-    for (std::uint32_t i = 0; i < name_count; ++i) {
-        auto text = img.offset_of(r.u32(*names + 4ull * i), name_length + 1);
-        if (!text || std::memcmp(r.file.bytes + *text, name, name_length + 1) != 0) continue;
-        std::uint16_t index = r.u16(*ordinals + 2ull * i);
-        if (index >= function_count) return std::nullopt;
-        std::uint32_t rva = r.u32(*functions + 4ull * index);
-        // An address inside the export directory is a forwarder text.
-        if (rva >= img.export_rva && rva - img.export_rva < img.export_size) return std::nullopt;
-        return rva;
-    }
-    return std::nullopt;
+    t.functions = *functions;
+    t.names = *names;
+    t.ordinals = *ordinals;
+    return t;
 }
+
+// RVA of the export that name slot i names, unless it is forwarded.
+std::optional<std::uint32_t> export_rva_at(const Image& img, const ExportTables& t, std::uint32_t i) {
+    const PeReader& r = img.r;
+    std::uint16_t index = r.u16(t.ordinals + 2ull * i);
+    if (index >= t.function_count) return std::nullopt;
+    std::uint32_t rva = r.u32(t.functions + 4ull * index);
+    // An address inside the export directory is a forwarder text.
+    if (rva >= img.export_rva && rva - img.export_rva < img.export_size) return std::nullopt;
+    return rva;
+}
+
+// The two names the record is exported under, in the order they are
+// tried; both as long, and alike after their first two letters.
+constexpr const char* RECORD_NAMES[2] = {"qdmoduleinfo", "wzmoduleinfo"};
+constexpr std::size_t RECORD_NAME_BYTES = 13;  // with the terminator
+
+// The first name slot of each record name, in one pass over the names,
+// instead of a pass per name. Stops at the first slot of the first name
+// (the second is wanted only when the first fails), so `from` resumes it.
+struct RecordNameSearch {
+    const Image& img;
+    const ExportTables& t;
+    bool sections_apart;
+    std::uint32_t next = 0;  // the next slot to read
+    std::optional<std::uint32_t> first[2];
+    std::uint16_t hint = 0;  // the section the previous name lay in
+
+    std::optional<std::uint64_t> name_offset(std::uint32_t rva) {
+        std::uint64_t end = static_cast<std::uint64_t>(rva) + RECORD_NAME_BYTES;
+        if (sections_apart && end > img.size_of_headers && end <= img.size_of_image && hint < img.section_count &&
+            img.holds(hint, rva))
+            return img.offset_in(hint, rva, RECORD_NAME_BYTES);
+        auto offset = img.offset_of(rva, RECORD_NAME_BYTES);
+        if (offset && sections_apart && end > img.size_of_headers) {
+            for (std::uint16_t i = 0; i < img.section_count; ++i)
+                if (img.holds(i, rva)) hint = i;
+        }
+        return offset;
+    }
+
+    // Reads on until name n's first slot is known or the names end.
+    std::optional<std::uint32_t> slot_of(int n) {
+        const PeReader& r = img.r;
+        while (!first[n] && next < t.name_count) {
+            std::uint32_t i = next++;
+            auto text = name_offset(r.u32(t.names + 4ull * i));
+            if (!text) continue;
+            const unsigned char* bytes = r.file.bytes + *text;
+            if (std::memcmp(bytes + 2, RECORD_NAMES[0] + 2, RECORD_NAME_BYTES - 2) != 0) continue;
+            for (int k = 0; k < 2; ++k)
+                if (!first[k] && bytes[0] == RECORD_NAMES[k][0] && bytes[1] == RECORD_NAMES[k][1]) first[k] = i;
+        }
+        return first[n];
+    }
+};
 
 // RVA of the text that word 3 points to, taken as an address at the image's
 // preferred base (its low 32 bits, as the word holds).
@@ -134,14 +216,18 @@ std::basic_string<Unit> read_text(PeFile file, const ModuleInfoRecord& record, s
 RecordLookup find_module_info_record(PeFile file, ModuleInfoRecord* record) {
     Image img{PeReader{file}};
     if (!open_image(file, &img)) return RecordLookup::no_image;
+    auto tables = export_tables(img);
+    if (!tables) return RecordLookup::no_export;
+    RecordNameSearch search{img, *tables, img.sections_apart(), 0, {}, 0};
     // An export that is forwarded or whose record leaves the image counts
     // as absent.
-    auto record_offset = [&](const char* name) -> std::optional<std::uint64_t> {
-        auto rva = export_rva(img, name);
+    auto record_offset = [&](int n) -> std::optional<std::uint64_t> {
+        auto slot = search.slot_of(n);
+        auto rva = slot ? export_rva_at(img, *tables, *slot) : std::nullopt;
         return rva ? img.offset_of(*rva, 16) : std::nullopt;
     };
-    auto at = record_offset("qdmoduleinfo");
-    if (!at) at = record_offset("wzmoduleinfo");
+    auto at = record_offset(0);
+    if (!at) at = record_offset(1);
     if (!at) return RecordLookup::no_export;
     for (int i = 0; i < 4; ++i) record->words[i] = img.r.u32(*at + 4ull * i);
     record->image_base = img.image_base;

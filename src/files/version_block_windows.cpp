@@ -7,6 +7,8 @@
 namespace {
 
 constexpr std::size_t TEXT_BUFFER_UNITS = 500;
+// Four times the largest block a 16-bit length can describe.
+constexpr std::size_t LARGEST_VERSION_BUFFER = 4 * 65536;
 
 const wchar_t* string_value_name(VersionField field) {
     switch (field) {
@@ -33,6 +35,16 @@ DWORD flag_mask(VersionField field) {
 }  // namespace
 
 bool VersionBlock::load(const WideChar* file_name) {
+    // Each version call reads the file anew, so one call into a buffer that
+    // holds any block saves the size call's read. A block's length is a
+    // 16-bit field; the platform asks for twice a 32-bit block and four bytes
+    // more (room for the narrow strings), and four times a 16-bit block (its
+    // strings widened), and it truncates to the buffer rather than failing.
+    data_.assign(LARGEST_VERSION_BUFFER, 0);
+    if (GetFileVersionInfoW(file_name, 0, static_cast<DWORD>(data_.size()), data_.data())) return true;
+    DWORD error = GetLastError();
+    data_.clear();
+    if (error != ERROR_INSUFFICIENT_BUFFER && error != ERROR_MORE_DATA) return false;
     DWORD ignored = 0;
     DWORD size = GetFileVersionInfoSizeW(file_name, &ignored);
     if (size < 1) return false;
