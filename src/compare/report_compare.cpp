@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../devices/device_report.h"
+
 namespace {
 
 using Value = std::optional<std::string>;
@@ -231,20 +233,15 @@ void compare_file_list(const std::vector<FileRecord>& a, const std::vector<FileR
 
 // The report shows "&" and "\" of a hardware ID as blanks; IDs are
 // compared as it shows them, so a text and a JSON report agree.
-std::string shown_id(const std::string& id) {
-    std::string shown = id;
-    for (char& c : shown)
-        if (c == '&' || c == '\\') c = ' ';
-    return shown;
-}
-
 std::string device_text(const DeviceLine& d) {
-    return shown_id(d.hardware_id) + (d.description ? " (" + *d.description + ")" : "");
+    return printed_hardware_id(d.hardware_id) + (d.description ? " (" + *d.description + ")" : "");
 }
 
 void compare_device_list(const std::vector<DeviceLine>& a, const std::vector<DeviceLine>& b,
                          const std::string& subject, const std::string& field, ChangeList& out) {
-    std::function<std::string(const DeviceLine&)> key = [](const DeviceLine& d) { return shown_id(d.hardware_id); };
+    std::function<std::string(const DeviceLine&)> key = [](const DeviceLine& d) {
+        return printed_hardware_id(d.hardware_id);
+    };
     pair_up<DeviceLine>(a, b, key, [&](const DeviceLine* x, const DeviceLine* y) {
         out.add(subject, field, x ? Value(device_text(*x)) : Value(), y ? Value(device_text(*y)) : Value());
     });
@@ -337,12 +334,12 @@ void compare_devices(const ReportRecord& a, const ReportRecord& b, ChangeList& o
     };
     bool by_entry = all_named(a) && all_named(b);
     std::function<std::string(const DeviceMatchRecord&)> key = [&](const DeviceMatchRecord& m) {
-        std::string id = shown_id(m.device.hardware_id);
+        std::string id = printed_hardware_id(m.device.hardware_id);
         return by_entry ? *m.pattern + "\n" + m.options.value_or("") + "\n" + id : id;
     };
     pair_up<DeviceMatchRecord>(a.devices, b.devices, key, [&](const DeviceMatchRecord* x, const DeviceMatchRecord* y) {
         const DeviceMatchRecord& any = x ? *x : *y;
-        std::string subject = shown_id(any.device.hardware_id);
+        std::string subject = printed_hardware_id(any.device.hardware_id);
         if (by_entry) {
             std::string options = any.options.value_or("");
             subject += " [" + *any.pattern + (options.empty() ? "" : "," + options) + "]";
@@ -374,11 +371,11 @@ void compare_problem_devices(const ReportRecord& a, const ReportRecord& b, Chang
         return;
     }
     std::function<std::string(const ProblemDeviceRecord&)> key = [](const ProblemDeviceRecord& d) {
-        return shown_id(d.device.hardware_id);
+        return printed_hardware_id(d.device.hardware_id);
     };
     pair_up<ProblemDeviceRecord>(a.problem_devices->devices, b.problem_devices->devices, key,
                                  [&](const ProblemDeviceRecord* x, const ProblemDeviceRecord* y) {
-        std::string subject = shown_id((x ? x : y)->device.hardware_id);
+        std::string subject = printed_hardware_id((x ? x : y)->device.hardware_id);
         if (x && y) {
             out.add(subject, "description", x->device.description, y->device.description);
             compare_details_record(x->details, y->details, subject, out);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/config_encoding.h"
@@ -84,112 +85,85 @@ TEST(ReadConfig, NothingConfiguredGivesDefaults) {
     }
 }
 
-struct SwitchCase {
-    const char* lines;
-    bool testprocessor;
-    bool excludefolders;
-    bool devicedetails;
-    bool problemdevices;
-    bool systemdetails = false;
-};
+// Every [general] switch is on only when '1' is the very character after
+// "key=" (any case of the key, any separator character), the last line
+// wins; the pause is on unless a '0' stands there. The expected text names
+// the switches that read on.
+std::string switches_on(const RunConfig& c) {
+    const std::pair<const char*, bool> switches[] = {
+        {"testprocessor", c.testprocessor}, {"excludefolders", c.excludefolders}, {"devicedetails", c.devicedetails},
+        {"problemdevices", c.problemdevices}, {"systemdetails", c.systemdetails},   {"json", c.json},
+        {"pause", c.pause},                   {"hashes", c.hashes},                 {"signatures", c.signatures},
+    };
+    std::string on;
+    for (const auto& [name, value] : switches)
+        if (value) on += (on.empty() ? "" : " ") + std::string(name);
+    return on;
+}
 
 TEST(ReadConfig, GeneralSwitchesAreReadFromFixedPositions) {
-    const SwitchCase cases[] = {
-        {"testprocessor=1", true, false, false, false},
-        {"TESTPROCESSOR=1", true, false, false, false},
-        {"TestProcessor=1;note", true, false, false, false},
-        {"testprocessor 1", true, false, false, false},
-        {"testprocessor:1", true, false, false, false},
-        {"testprocessor = 1", false, false, false, false},
-        {"testprocessor=0", false, false, false, false},
-        {"testprocessor=yes", false, false, false, false},
-        {"testprocessor=", false, false, false, false},
-        {"testprocessor", false, false, false, false},
-        {"testprocessor=1\ntestprocessor=0", false, false, false, false},
-        {"testprocessor=1\nother=1", true, false, false, false},
-        {"excludefolders=1", false, true, false, false},
-        {"ExcludeFolders=1\ntestprocessor=1", true, true, false, false},
-        {"excludefolders =1", false, false, false, false},
-        {";testprocessor=1", false, false, false, false},
-        {"devicedetails=1", false, false, true, false},
-        {"problemdevices=1", false, false, false, true},
-        {"ProblemDevices:1\ndevicedetails=1", false, false, true, true},
-        {"problemdevices = 1", false, false, false, false},
-        {"problemdevices=1\nproblemdevices=0", false, false, false, false},
-        {"problemdevice=1", false, false, false, false},
-        {"systemdetails=1", false, false, false, false, true},
-        {"SystemDetails=1", false, false, false, false, true},
-        {"systemdetails = 1", false, false, false, false, false},
-        {"systemdetails=0", false, false, false, false, false},
-        {"systemdetails=1\nsystemdetails=0", false, false, false, false, false},
-        {"testprocessor=1\nsystemdetails=1", true, false, false, false, true},
+    const struct {
+        const char* lines;
+        const char* on;
+    } cases[] = {
+        {"testprocessor=1", "testprocessor pause"},
+        {"TESTPROCESSOR=1", "testprocessor pause"},
+        {"TestProcessor=1;note", "testprocessor pause"},
+        {"testprocessor 1", "testprocessor pause"},
+        {"testprocessor:1", "testprocessor pause"},
+        {"testprocessor = 1", "pause"},
+        {"testprocessor=0", "pause"},
+        {"testprocessor=yes", "pause"},
+        {"testprocessor=", "pause"},
+        {"testprocessor", "pause"},
+        {"testprocessor=1\ntestprocessor=0", "pause"},
+        {"testprocessor=1\nother=1", "testprocessor pause"},
+        {"excludefolders=1", "excludefolders pause"},
+        {"ExcludeFolders=1\ntestprocessor=1", "testprocessor excludefolders pause"},
+        {"excludefolders =1", "pause"},
+        {";testprocessor=1", "pause"},
+        {"devicedetails=1", "devicedetails pause"},
+        {"problemdevices=1", "problemdevices pause"},
+        {"ProblemDevices:1\ndevicedetails=1", "devicedetails problemdevices pause"},
+        {"problemdevices = 1", "pause"},
+        {"problemdevices=1\nproblemdevices=0", "pause"},
+        {"problemdevice=1", "pause"},
+        {"systemdetails=1", "systemdetails pause"},
+        {"SystemDetails=1", "systemdetails pause"},
+        {"systemdetails = 1", "pause"},
+        {"systemdetails=0", "pause"},
+        {"systemdetails=1\nsystemdetails=0", "pause"},
+        {"testprocessor=1\nsystemdetails=1", "testprocessor systemdetails pause"},
+        {"", "pause"},
+        {"json=1", "json pause"},
+        {"JSON=1;note", "json pause"},
+        {"json = 1", "pause"},
+        {"json=1\njson=0", "pause"},
+        {"pause=0", ""},
+        {"Pause=0", ""},
+        {"pause 0", ""},
+        {"pause=1", "pause"},
+        {"pause=no", "pause"},
+        {"pause=", "pause"},
+        {"pause = 0", "pause"},
+        {"pause=0\npause=1", "pause"},
+        {"json=1\npause=0\ndevicedetails=1", "devicedetails json"},
+        {"hashes=1", "pause hashes"},
+        {"Signatures=1", "pause signatures"},
+        {"hashes=1\nsignatures=1", "pause hashes signatures"},
+        {"hashes=0\nsignatures=2", "pause"},
+        {"hashes = 1\nsignatures=", "pause"},
+        {"signatures=1\nsignatures=0", "pause"},
     };
     for (const auto& c : cases) {
         // A switch line in another section is an entry there, not a switch.
-        std::string ini = std::string("[general]\n") + c.lines + "\n[devices]\nproblemdevices=1\n";
+        std::string ini = std::string("[general]\n") + c.lines +
+                          "\n[devices]\nproblemdevices=1\n[files]\npause=0\njson=1\nhashes=1\n";
         RunConfig config;
         std::FILE* stream = fmemopen(ini.data(), ini.size(), "r");
         read_config(&config, stream);
         std::fclose(stream);
-        EXPECT_EQ(config.testprocessor, c.testprocessor) << c.lines;
-        EXPECT_EQ(config.excludefolders, c.excludefolders) << c.lines;
-        EXPECT_EQ(config.devicedetails, c.devicedetails) << c.lines;
-        EXPECT_EQ(config.problemdevices, c.problemdevices) << c.lines;
-        EXPECT_EQ(config.systemdetails, c.systemdetails) << c.lines;
-        free_config(&config);
-    }
-}
-
-// The later switches follow the same position rule; the pause is on unless
-// a '0' stands where the others want their '1'.
-TEST(ReadConfig, OptInSwitchesAndThePause) {
-    const struct {
-        const char* lines;
-        bool devicedetails, json, pause;
-    } cases[] = {
-        {"", false, false, true},
-        {"devicedetails=1", true, false, true},
-        {"json=1", false, true, true},
-        {"JSON=1;note", false, true, true},
-        {"json = 1", false, false, true},
-        {"json=1\njson=0", false, false, true},
-        {"pause=0", false, false, false},
-        {"Pause=0", false, false, false},
-        {"pause 0", false, false, false},
-        {"pause=1", false, false, true},
-        {"pause=no", false, false, true},
-        {"pause=", false, false, true},
-        {"pause = 0", false, false, true},
-        {"pause=0\npause=1", false, false, true},
-        {"json=1\npause=0\ndevicedetails=1", true, true, false},
-    };
-    for (const auto& c : cases) {
-        RunConfig config;
-        read_config_text(&config, std::string("[general]\n") + c.lines + "\n[files]\npause=0\njson=1\n");
-        EXPECT_EQ(config.devicedetails, c.devicedetails) << c.lines;
-        EXPECT_EQ(config.json, c.json) << c.lines;
-        EXPECT_EQ(config.pause, c.pause) << c.lines;
-        free_config(&config);
-    }
-}
-
-TEST(ReadConfig, HashAndSignatureSwitchesFollowTheSameRule) {
-    const struct {
-        const char* lines;
-        bool hashes, signatures;
-    } cases[] = {
-        {"hashes=1", true, false},
-        {"Signatures=1", false, true},
-        {"hashes=1\nsignatures=1", true, true},
-        {"hashes=0\nsignatures=2", false, false},
-        {"hashes = 1\nsignatures=", false, false},
-        {"signatures=1\nsignatures=0", false, false},
-    };
-    for (const auto& c : cases) {
-        RunConfig config;
-        read_config_text(&config, std::string("[general]\n") + c.lines + "\n[files]\nhashes=1\n");
-        EXPECT_EQ(config.hashes, c.hashes) << c.lines;
-        EXPECT_EQ(config.signatures, c.signatures) << c.lines;
+        EXPECT_EQ(switches_on(config), c.on) << c.lines;
         free_config(&config);
     }
 }
