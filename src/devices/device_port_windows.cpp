@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "../support/windows_handles.h"
 #include "../text/environment.h"
 #include "device_port_windows.h"
 #include "device_report.h"
@@ -32,7 +33,7 @@ struct ConfigManager {
 
 template <typename Function = RelationFunction>
 Function lookup(HMODULE module, const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    return platform_function<Function>(module, name);
 }
 
 const ConfigManager& config_manager() {

@@ -1,10 +1,12 @@
 #include "setup_api_windows.h"
 
+#include "../support/windows_handles.h"
+
 namespace {
 
 template <typename Function>
 void look_up(HMODULE module, const char* name, Function* function) {
-    *function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    *function = platform_function<Function>(module, name);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "../files/folder_scan.h"
 #include "../files/path_normalize.h"
 #include "../support/owned.h"
+#include "../support/windows_handles.h"
 #include "file_collection.h"
 #include "scan_status.h"
 #include "../report/report_output.h"
@@ -58,10 +59,7 @@ std::uint64_t milliseconds() { return GetTickCount64(); }
 // user32 is loaded here, for the box alone, rather than by every run.
 void show_error_box(const char* text) {
     using MessageBoxFunction = int(WINAPI*)(HWND, LPCSTR, LPCSTR, UINT);
-    HMODULE user32 = LoadLibraryA("user32.dll");
-    auto message_box = user32 ? reinterpret_cast<MessageBoxFunction>(
-                                    reinterpret_cast<void*>(GetProcAddress(user32, "MessageBoxA")))
-                              : nullptr;
+    auto message_box = platform_function<MessageBoxFunction>(LoadLibraryA("user32.dll"), "MessageBoxA");
     if (message_box) message_box(nullptr, text, "Error", MB_ICONERROR);
 }
 

@@ -14,9 +14,7 @@ namespace {
 // Older systems lack the WoW64 functions: they are looked up, not linked.
 template <typename Function>
 Function kernel_function(const char* name) {
-    HMODULE kernel = GetModuleHandleA("kernel32");
-    if (!kernel) return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(kernel, name)));
+    return platform_function<Function>(GetModuleHandleA("kernel32"), name);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ bool succeeded(NTSTATUS status) { return status >= 0; }
 
 template <typename F>
 bool find(HMODULE library, const char* name, F* function) {
-    *function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+    *function = platform_function<F>(library, name);
     return *function != nullptr;
 }
 

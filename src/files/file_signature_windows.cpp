@@ -27,12 +27,9 @@ struct CatalogFunctions {
 
 CatalogFunctions catalog_functions() {
     CatalogFunctions f;
-    if (HMODULE wintrust = GetModuleHandleW(L"wintrust.dll")) {
-        f.acquire2 = reinterpret_cast<AcquireContext2>(
-            reinterpret_cast<void*>(GetProcAddress(wintrust, "CryptCATAdminAcquireContext2")));
-        f.calc_hash2 = reinterpret_cast<CalcHash2>(
-            reinterpret_cast<void*>(GetProcAddress(wintrust, "CryptCATAdminCalcHashFromFileHandle2")));
-    }
+    HMODULE wintrust = GetModuleHandleW(L"wintrust.dll");
+    f.acquire2 = platform_function<AcquireContext2>(wintrust, "CryptCATAdminAcquireContext2");
+    f.calc_hash2 = platform_function<CalcHash2>(wintrust, "CryptCATAdminCalcHashFromFileHandle2");
     return f;
 }
 

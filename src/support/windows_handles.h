@@ -26,3 +26,11 @@ struct LibraryFreer {
     void operator()(HMODULE module) const { FreeLibrary(module); }
 };
 using UniqueLibrary = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryFreer>;
+
+// A function looked up rather than imported (absent on older systems, or in
+// a library loaded only when needed); null when the module is null or lacks it.
+template <typename Function>
+Function platform_function(HMODULE module, const char* name) {
+    if (!module) return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}

@@ -9,15 +9,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "../support/windows_handles.h"
 #include "system_details_windows.h"
 
 namespace {
 
 template <typename Function>
 Function lookup(const wchar_t* module_name, const char* name) {
-    HMODULE module = GetModuleHandleW(module_name);
-    if (!module) return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    return platform_function<Function>(GetModuleHandleW(module_name), name);
 }
 
 struct KeyCloser {
