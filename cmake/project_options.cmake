@@ -21,6 +21,17 @@ function(wzinfo_static_windows target)
   endif()
 endfunction()
 
+# A test program's sources are compiled a few at a time as one translation
+# unit (each file alone parses GoogleTest's headers again, which costs more
+# than its tests), and the Windows ones without optimisation: the code under
+# test is the programs' own library, built as they ship it.
+function(wzinfo_test_program target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  if(WIN32)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # GoogleTest from Debian's sources, built with whichever compiler this build uses.
 macro(wzinfo_add_googletest)
   if(NOT TARGET gtest)
@@ -30,6 +41,10 @@ macro(wzinfo_add_googletest)
     set(CMAKE_DISABLE_FIND_PACKAGE_Python ON)
     set(CMAKE_DISABLE_FIND_PACKAGE_PythonInterp ON)
     add_subdirectory(${GOOGLETEST_SOURCE_DIR}/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    if(WIN32)
+      target_compile_options(gtest PRIVATE -O0)
+      target_compile_options(gtest_main PRIVATE -O0)
+    endif()
   endif()
 endmacro()
 

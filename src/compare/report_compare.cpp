@@ -5,8 +5,6 @@
 #include <map>
 #include <set>
 
-#include <nlohmann/json.hpp>
-
 #include "../devices/device_report.h"
 
 namespace {
@@ -462,18 +460,4 @@ std::string changes_text(const std::vector<ReportChange>& changes) {
         text += change_line(c) + "\n";
     }
     return text;
-}
-
-std::string changes_json(const std::vector<ReportChange>& changes) {
-    using json = nlohmann::ordered_json;  // members in the order written
-    json list = json::array();
-    auto value = [](const Value& v) { return v ? json(*v) : json(nullptr); };
-    for (const ReportChange& c : changes)
-        list.push_back({{"section", c.section},
-                        {"subject", c.subject},
-                        {"field", c.field},
-                        {"old", value(c.old_value)},
-                        {"new", value(c.new_value)}});
-    json document = {{"equal", changes.empty()}, {"changes", list}};
-    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }

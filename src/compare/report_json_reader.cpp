@@ -11,6 +11,7 @@
 #include "../json/json_report.h"
 #include "../sysinfo/cpuid_dump.h"
 #include "../sysinfo/system_details.h"
+#include "report_compare.h"
 #include "report_text_parser.h"
 
 namespace {
@@ -347,4 +348,20 @@ bool read_report_json(std::string_view text, ReportRecord* report, std::string* 
         return false;
     }
     return true;
+}
+
+// wzcompare --json: the changes as a document. It lives beside the reader so
+// that the JSON library is compiled once for the comparison.
+std::string changes_json(const std::vector<ReportChange>& changes) {
+    using json = nlohmann::ordered_json;  // members in the order written
+    json list = json::array();
+    auto value = [](const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); };
+    for (const ReportChange& c : changes)
+        list.push_back({{"section", c.section},
+                        {"subject", c.subject},
+                        {"field", c.field},
+                        {"old", value(c.old_value)},
+                        {"new", value(c.new_value)}});
+    json document = {{"equal", changes.empty()}, {"changes", list}};
+    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }

@@ -20,7 +20,7 @@ struct CodePageCase {
     const char16_t* folder_utf16;
 };
 
-const CodePageCase CASES[] = {
+const CodePageCase CODE_PAGE_CASES[] = {
     {"cp1251", "ru", "Проверка", "\xCF\xF0\xEE\xE2\xE5\xF0\xEA\xE0", u"Проверка"},
     {"cp932", "ja", "テスト", "\x83\x65\x83\x58\x83\x67", u"テスト"},
 };
@@ -87,7 +87,7 @@ TEST_P(CodePage, MarkedConfigurationsReadAsTheCodePageText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, CodePage,
-                         ::testing::Combine(::testing::ValuesIn(CASES), ::testing::Values(Program::x86, Program::x64)),
+                         ::testing::Combine(::testing::ValuesIn(CODE_PAGE_CASES), ::testing::Values(Program::x86, Program::x64)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).label) +
                                     "_" + program_label(std::get<1>(info.param));

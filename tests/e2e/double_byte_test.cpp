@@ -26,7 +26,7 @@ struct NameCase {
     const char* bracket; // starts, in double-byte code pages, with a trail byte 0x5B
 };
 
-const NameCase CASES[] = {
+const NameCase NAME_CASES[] = {
     {"cp932", "ja", "CP932", "データソ", "テスト", "スト", "充電"},
     {"cp936", "zh", "GBK", "数据乗", "测试文", "不文", "乕子"},
     {"cp1251", "ru", "CP1251", "данные", "абв", "бг", "гд"},
@@ -100,7 +100,7 @@ TEST_P(DoubleByte, ScansAndMasksGoByCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, DoubleByte,
-                         ::testing::Combine(::testing::ValuesIn(CASES), ::testing::Values(Program::x86, Program::x64)),
+                         ::testing::Combine(::testing::ValuesIn(NAME_CASES), ::testing::Values(Program::x86, Program::x64)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).label) +
                                     "_" + program_label(std::get<1>(info.param));

@@ -16,10 +16,6 @@ protected:
     static std::string body(const ToolRun& run) { return report_body(run); }
 };
 
-std::string program_name(const ::testing::TestParamInfo<Program>& info) {
-    return program_label(info.param);
-}
-
 struct FixtureLine {
     const char* module;
     const char* rest;
@@ -183,6 +179,7 @@ TEST_P(FileReport, InvalidPathOutcome) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Run, FileReport, ::testing::Values(Program::x86, Program::x64), program_name);
+INSTANTIATE_TEST_SUITE_P(Run, FileReport, ::testing::Values(Program::x86, Program::x64),
+                         [](const auto& info) { return program_label(info.param); });
 
 }  // namespace

@@ -16,10 +16,6 @@ const std::string A_DLL_LINE = "a.dll" + std::string(30, ' ') + "\tNot found\r\n
 
 class BothPrograms : public ::testing::TestWithParam<Program> {};
 
-std::string program_name(const ::testing::TestParamInfo<Program>& info) {
-    return program_label(info.param);
-}
-
 
 TEST_P(BothPrograms, WithoutConfigurationTheReportIsTheHeaderAlone) {
     ToolRun run = run_tool(GetParam(), alone(GetParam(), Scenario{}));
@@ -134,7 +130,8 @@ TEST_P(BothPrograms, AReportFileThatCannotBeWrittenWholeIsToldAfterTheReport) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Run, BothPrograms, ::testing::Values(Program::x86, Program::x64), program_name);
+INSTANTIATE_TEST_SUITE_P(Run, BothPrograms, ::testing::Values(Program::x86, Program::x64),
+                         [](const auto& info) { return program_label(info.param); });
 
 TEST(Handoff, ThirtyTwoBitProgramHandsTheRunToTheSixtyFourBitOne) {
     Scenario s = with_config("[files]\r\na.dll\r\n");

@@ -33,7 +33,7 @@ struct PrefixCase {
 
 // With testprocessor the section follows Windows info and precedes the
 // CPUID dump; without, it follows the header and ends the report.
-const PrefixCase CASES[] = {
+const PrefixCase PREFIX_CASES[] = {
     {"default", "plain", {"LC_ALL=C.UTF-8"}, "ANSI 1252, OEM 437", "user en-US, system en-US",
      "testprocessor=1\r\nsystemdetails=1\r\n", "\r\nMemory   : \\d+ MB\r\n\r\n", "CPUID info\r\n"},
     {"ja", "ja", {}, "ANSI 932, OEM 932", "user ja-JP, system ja-JP", "systemdetails=1\r\n",
@@ -217,7 +217,7 @@ TEST_P(SystemDetailsRun, SectionShowsTheMachine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, SystemDetailsRun,
-                         ::testing::Combine(::testing::ValuesIn(CASES), ::testing::Values(Program::x86, Program::x64)),
+                         ::testing::Combine(::testing::ValuesIn(PREFIX_CASES), ::testing::Values(Program::x86, Program::x64)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).label) + "_" +
                                     program_label(std::get<1>(info.param));

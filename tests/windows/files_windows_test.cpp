@@ -216,9 +216,12 @@ TEST(IsDirectory, ErrnoTellsWhatThePathIs) {
 
 // What the C runtime's _stat says: the answer is_directory keeps in a
 // single-byte code page, trailing separators and drive forms included.
+// msvcrt's _stat64 itself: mingw-w64's _stat is an inline wrapper of it that,
+// when the compiler does not inline it, becomes a library function of
+// mingw-w64's own, which takes trailing separators differently.
 bool stat_says_directory(const std::string& path) {
-    struct _stat info;
-    return _stat(path.c_str(), &info) == 0 && (info.st_mode & _S_IFDIR) != 0;
+    struct _stat64 info;
+    return _stat64(path.c_str(), &info) == 0 && (info.st_mode & _S_IFDIR) != 0;
 }
 
 TEST(IsDirectory, AnswersAsStatInASingleByteCodePage) {
