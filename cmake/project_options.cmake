@@ -5,12 +5,23 @@ function(wzinfo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
-# Host builds of the portable code run under ASan and UBSan.
+# Host builds of the portable code run under ASan and UBSan. Built with clang
+# (scripts/build.sh asks for it), the same objects also carry libFuzzer's
+# coverage hooks, so the fuzz targets link the host tests' own libraries
+# instead of a second build of them; other programs never call the hooks.
 set(WZINFO_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(WZINFO_FUZZ_TARGETS ON)
+else()
+  set(WZINFO_FUZZ_TARGETS OFF)
+endif()
 function(wzinfo_sanitize target)
   if(NOT WIN32)
     target_compile_options(${target} PRIVATE ${WZINFO_SANITIZERS})
     target_link_options(${target} PRIVATE ${WZINFO_SANITIZERS})
+    if(WZINFO_FUZZ_TARGETS)
+      target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
   endif()
 endfunction()
 
@@ -21,12 +32,19 @@ function(wzinfo_static_windows target)
   endif()
 endfunction()
 
-# A test program's sources are compiled a few at a time as one translation
-# unit (each file alone parses GoogleTest's headers again, which costs more
-# than its tests), and the Windows ones without optimisation: the code under
-# test is the programs' own library, built as they ship it.
-function(wzinfo_test_program target)
+# A target's sources are compiled eight at a time as one translation unit:
+# the headers (windows.h, GoogleTest, the JSON library) are then parsed once
+# a batch instead of once a source, which is most of the build's time. So a
+# name private to one source must still be unique in its target.
+function(wzinfo_unity_build target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endfunction()
+
+# A test program: built in batches, and the Windows ones without
+# optimisation (the code under test is the programs' own library, built as
+# they ship it).
+function(wzinfo_test_program target)
+  wzinfo_unity_build(${target})
   if(WIN32)
     target_compile_options(${target} PRIVATE -O0)
   endif()

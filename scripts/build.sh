@@ -11,5 +11,7 @@ need cmake:cmake make:make g++:g++ clang++:clang wine:wine \
      /usr/src/googletest:googletest /usr/include/nlohmann/json.hpp:nlohmann-json3-dev \
      openssl:openssl osslsigncode:osslsigncode
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug >/dev/null
+# clang for the host: it compiles the sanitized code and the fuzz targets in
+# one build, in about half the time g++ takes.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build -j "$(nproc)" ${1:+--target "$@"}

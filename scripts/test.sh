@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test layer: host tests
 # under sanitizers, the Windows unit tests and the end-to-end runs under Wine,
 # a short run of each fuzz target and the release package's check. Ends with
-# the time each step took.
+# the time each step took. The longer fuzz runs are scripts/soak.sh's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -27,6 +27,6 @@ wait "$prefixes" || echo "Making the Wine prefixes failed (build/wine-prefixes.l
 
 tests_start=$SECONDS
 status=0
-ctest --test-dir build -j "$(nproc)" --output-on-failure || status=$?
+ctest --test-dir build -j "$(nproc)" --output-on-failure --label-exclude soak || status=$?
 echo "Set-up $setup_time s, build $build_time s, tests $((SECONDS - tests_start)) s; $((SECONDS - started)) s in all."
 exit "$status"

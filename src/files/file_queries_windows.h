@@ -14,6 +14,10 @@
 #include "file_line.h"
 #include "module_info_record.h"
 
+// The wide-character buffer of one text of a report line (a version string,
+// a record text, the query path that names a version string).
+inline constexpr std::size_t TEXT_BUFFER_UNITS = 500;
+
 // A malloc'ed copy for the caller of a public query; null when memory ran out.
 inline WideChar* malloc_copy(const WideText& text) {
     auto* copy = static_cast<WideChar*>(std::malloc((text.size() + 1) * sizeof(WideChar)));

@@ -4,12 +4,6 @@
 
 #include "file_queries_windows.h"
 
-namespace {
-
-constexpr std::size_t TEXT_BUFFER_UNITS = 500;
-
-}  // namespace
-
 bool maps_as_module(const WideChar* path) {
     UniqueLibrary module(LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | DONT_RESOLVE_DLL_REFERENCES));
     return module != nullptr;

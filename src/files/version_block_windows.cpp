@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr std::size_t TEXT_BUFFER_UNITS = 500;
 // Four times the largest block a 16-bit length can describe.
 constexpr std::size_t LARGEST_VERSION_BUFFER = 4 * 65536;
 

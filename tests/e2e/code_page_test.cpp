@@ -56,7 +56,8 @@ std::string expected_file_info(const CodePageCase& c) {
 }
 
 TEST_P(CodePage, NamesKeepTheirCodePageBytes) {
-    const auto& [c, program] = GetParam();
+    const CodePageCase& c = std::get<0>(GetParam());  // a lambda below takes it: no structured binding
+    const Program program = std::get<1>(GetParam());
     auto config = [&](const std::string& dir) {
         return "[files]\r\n" + dir + "\\" + c.folder_ansi + "\\fx_version_xp.dll\r\n[folders]\r\n" + dir + "=*.dll\r\n";
     };
@@ -66,7 +67,8 @@ TEST_P(CodePage, NamesKeepTheirCodePageBytes) {
 // Many Windows editors save a byte-order mark: UTF-8 and UTF-16 files read as
 // the same configuration in the system code page.
 TEST_P(CodePage, MarkedConfigurationsReadAsTheCodePageText) {
-    const auto& [c, program] = GetParam();
+    const CodePageCase& c = std::get<0>(GetParam());  // a lambda below takes it: no structured binding
+    const Program program = std::get<1>(GetParam());
     auto utf8 = [&](const std::string& dir) {
         return "\xEF\xBB\xBF[files]\r\n" + dir + "\\" + c.folder_utf8 + "\\fx_version_xp.dll\r\n[folders]\r\n" + dir +
                "=*.dll\r\n";
