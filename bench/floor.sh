@@ -9,8 +9,10 @@
 # wineserver, standard output piped:
 #   lines  wzinfo_x64.bin, [folders] TREE=*.dll     floor   floor_scan TREE .dll
 #   scan   wzinfo_x64.bin, [folders] TREE=*.none    walk    floor_scan TREE .dll walk
-# Each run's wall time and its program's own peak memory (bench/own_peak.py);
-# the row shows medians and the ratios of the medians.
+# Each run's wall time, its program's own peak memory and its own processor
+# time (bench/own_peak.py); the rows show medians and the ratios of the
+# medians. The processor time leaves out the wineserver's share and other
+# processes' load, so it varies far less than the wall time on a busy machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -33,6 +35,7 @@ printf '%-6s %8s %8s %8s %8s  %12s %11s  %9s %9s %9s %9s\n' tree lines floor sca
   "peak-lin" "peak-flo" "peak-scn" "peak-wlk"
 for name in $trees; do
   tree="$root/build/bench/$name"
+  [ "$name" = bench ] && tree="$root/build/bench/tree"  # the tree of run.sh and versus.sh
   case $name in
     bench) bench/make_tree.sh "$tree" ;;
     wide) bench/make_wide_tree.sh "$tree" ;;
@@ -47,7 +50,7 @@ for name in $trees; do
     mask='*.dll'; [ "$case" = scan ] && mask='*.none'
     printf '[folders]\r\n%s=%s\r\n' "$win_tree" "$mask" > "$work/$case/wzinfo.ini"
   done
-  declare -A ms=() kib=()
+  declare -A ms=() kib=() cpu=()
   for _ in $(seq 1 "$runs"); do
     for case in lines floor scan walk; do
       case $case in
@@ -58,19 +61,24 @@ for name in $trees; do
         walk) out=$(python3 bench/own_peak.py floor_scan.exe \
                     "wine '$floor' '$win_tree' .dll walk </dev/null 2>/dev/null | cat >/dev/null") ;;
       esac
-      ms[$case]+="${out% *} "
-      kib[$case]+="${out#* } "
+      read -r wall peak cpu <<<"$out"
+      ms[$case]+="$wall "
+      kib[$case]+="$peak "
+      cpu[$case]+="$cpu "
     done
   done
   for case in lines floor scan walk; do
     eval "m_$case=$(median "${ms[$case]}")"
     eval "p_$case=$(median "${kib[$case]}")"
+    eval "c_$case=$(median "${cpu[$case]}")"
   done
   # shellcheck disable=SC2154  # set by the eval above
   printf '%-6s %6sms %6sms %6sms %6sms  %12s %11s  %6.1fMiB %6.1fMiB %6.1fMiB %6.1fMiB\n' "$name" \
     "$m_lines" "$m_floor" "$m_scan" "$m_walk" "$(ratio "$m_lines" "$m_floor")" "$(ratio "$m_scan" "$m_walk")" \
     "$(ratio "$p_lines" 1024)" "$(ratio "$p_floor" 1024)" "$(ratio "$p_scan" 1024)" "$(ratio "$p_walk" 1024)"
+  printf '%-6s %6sms %6sms %6sms %6sms  %12s %11s  (processor time of the program alone)\n' "cpu" \
+    "$c_lines" "$c_floor" "$c_scan" "$c_walk" "$(ratio "$c_lines" "$c_floor")" "$(ratio "$c_scan" "$c_walk")"
   for case in lines floor scan walk; do echo "         $case ms: ${ms[$case]% }"; done
-  unset ms kib
+  unset ms kib cpu
 done
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
