@@ -137,9 +137,21 @@ bool entry_is_directory(const _finddata_t& entry, std::size_t n, const std::stri
     return is_directory((prefix + entry.name).c_str());
 }
 
+// The hits are made in the form the caller takes them, malloc'ed texts,
+// so that a long list is never held twice.
+using Hits = std::vector<MallocPtr<char>>;
+
+void add_hit(const std::string& prefix, const char* name, std::size_t name_length, Hits& hits) {
+    MallocPtr<char> hit(static_cast<char*>(std::malloc(prefix.size() + name_length + 1)));
+    if (!hit) throw std::bad_alloc();
+    std::memcpy(hit.get(), prefix.data(), prefix.size());
+    std::memcpy(hit.get() + prefix.size(), name, name_length + 1);
+    hits.push_back(std::move(hit));
+}
+
 // Adds the hits of folder to hits, depth first, subfolder hits where the
 // subfolder stands. May throw std::bad_alloc.
-void scan_level(const std::string& folder, const char* mask, int depth, std::vector<std::string>& hits,
+void scan_level(const std::string& folder, const char* mask, int depth, Hits& hits,
                 FolderChain& chain, const ScanObserver* observer) {
     _finddata_t entry;
     Listing listing(folder + "\\*.*", &entry);
@@ -160,24 +172,17 @@ void scan_level(const std::string& folder, const char* mask, int depth, std::vec
             chain.leave();
         } else {
             if (observer) observer->file_seen(observer->context, folder);
-            if (wildcard_match(entry.name, mask, is_system_lead_byte)) hits.push_back(prefix + entry.name);
+            if (wildcard_match(entry.name, mask, is_system_lead_byte)) add_hit(prefix, entry.name, name_length, hits);
         }
     } while (listing.next(&entry));
 }
 
-// The hits as the caller takes them: a malloc'ed array of malloc'ed texts.
-// False when memory ran out (nothing is left allocated then).
-bool to_malloced_array(const std::vector<std::string>& hits, char*** out) {
+// The hits as the caller takes them: a malloc'ed array of the texts. False
+// when memory ran out (the texts stay with hits then).
+bool to_malloced_array(Hits& hits, char*** out) {
     MallocPtr<char*> array(static_cast<char**>(std::calloc(hits.size(), sizeof(char*))));
     if (!array) return false;
-    for (std::size_t i = 0; i < hits.size(); ++i) {
-        array.get()[i] = static_cast<char*>(std::malloc(hits[i].size() + 1));
-        if (!array.get()[i]) {
-            for (std::size_t j = 0; j < i; ++j) std::free(array.get()[j]);
-            return false;
-        }
-        std::memcpy(array.get()[i], hits[i].c_str(), hits[i].size() + 1);
-    }
+    for (std::size_t i = 0; i < hits.size(); ++i) array.get()[i] = hits[i].release();
     *out = array.release();
     return true;
 }
@@ -220,7 +225,7 @@ int scan_folder(const char* folder, const char* mask, char*** out, int depth, co
         errno = ENOTDIR;
         return -1;
     }
-    std::vector<std::string> hits;
+    Hits hits;
     try {
         FolderChain chain;
         chain.enter(folder, false);

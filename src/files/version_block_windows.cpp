@@ -40,10 +40,15 @@ bool VersionBlock::load(const WideChar* file_name) {
     // 16-bit field; the platform asks for twice a 32-bit block and four bytes
     // more (room for the narrow strings), and four times a 16-bit block (its
     // strings widened), and it truncates to the buffer rather than failing.
-    data_.assign(LARGEST_VERSION_BUFFER, 0);
-    if (GetFileVersionInfoW(file_name, 0, static_cast<DWORD>(data_.size()), data_.data())) return true;
-    DWORD error = GetLastError();
+    // The buffer is zeroed pages of their own: only those the call writes (a
+    // few for most blocks) become resident, and every byte past the block
+    // still reads as zero, as in a zero-filled buffer.
     data_.clear();
+    pages_.reset(VirtualAlloc(nullptr, LARGEST_VERSION_BUFFER, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    if (!pages_) throw std::bad_alloc();
+    if (GetFileVersionInfoW(file_name, 0, static_cast<DWORD>(LARGEST_VERSION_BUFFER), pages_.get())) return true;
+    DWORD error = GetLastError();
+    pages_.reset();
     if (error != ERROR_INSUFFICIENT_BUFFER && error != ERROR_MORE_DATA) return false;
     DWORD ignored = 0;
     DWORD size = GetFileVersionInfoSizeW(file_name, &ignored);
@@ -77,8 +82,9 @@ std::optional<WideText> VersionBlock::string(const wchar_t* value_name) const {
 }
 
 bool VersionBlock::query(const wchar_t* sub_block, void** value, UINT* length) const {
-    if (data_.empty()) return false;
-    return VerQueryValueW(data_.data(), sub_block, value, length) && *value;
+    const void* block = pages_ ? pages_.get() : data_.empty() ? nullptr : data_.data();
+    if (!block) return false;
+    return VerQueryValueW(block, sub_block, value, length) && *value;
 }
 
 void read_version_field(const VersionBlock& block, VersionField field, std::optional<WideText>* text,

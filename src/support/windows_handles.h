@@ -23,6 +23,13 @@ struct ViewUnmapper {
 };
 using UniqueView = std::unique_ptr<const void, ViewUnmapper>;
 
+// Pages of the platform's own: committed zeroed, and resident only once
+// written or read.
+struct PagesReleaser {
+    void operator()(void* pages) const { VirtualFree(pages, 0, MEM_RELEASE); }
+};
+using UniquePages = std::unique_ptr<void, PagesReleaser>;
+
 struct LibraryFreer {
     void operator()(HMODULE module) const { FreeLibrary(module); }
 };
