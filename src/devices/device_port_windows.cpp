@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "../support/advapi_windows.h"
 #include "../support/windows_handles.h"
 #include "../text/environment.h"
 #include "device_port_windows.h"
@@ -153,15 +154,17 @@ bool node_status(std::uint32_t dev_inst, std::uint32_t* status, std::uint32_t* p
 // The ImagePath of a service's key, expanded; "" when there is none.
 std::string image_path_of(const char* service) {
     std::string key = std::string("SYSTEM\\CurrentControlSet\\Services\\") + service;
+    const Advapi& api = advapi();
     HKEY handle = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS) return {};
-    std::unique_ptr<std::remove_pointer_t<HKEY>, decltype(&RegCloseKey)> owned(handle, &RegCloseKey);
+    if (!api.loaded || api.open_key_a(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS)
+        return {};
+    UniqueKey owned(handle);
     DWORD type = 0, size = 0;
-    if (RegQueryValueExA(handle, "ImagePath", nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+    if (api.query_value_a(handle, "ImagePath", nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
         (type != REG_SZ && type != REG_EXPAND_SZ) || size == 0)
         return {};
     std::string value(size, '\0');
-    if (RegQueryValueExA(handle, "ImagePath", nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) !=
+    if (api.query_value_a(handle, "ImagePath", nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) !=
         ERROR_SUCCESS)
         return {};
     value.resize(std::min<std::size_t>(size, value.size()));

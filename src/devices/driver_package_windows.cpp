@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "../support/advapi_windows.h"
 #include "../text/text_codec.h"
 #include "device_port_windows.h"
 #include "driver_package_windows.h"
@@ -31,23 +32,22 @@ DEVPROPKEY property_key(DriverField field) {
     return {DRIVER_KEYS, 0};
 }
 
-template <typename Handle, auto close>
-struct Closer {
-    void operator()(Handle handle) const { close(handle); }
+struct ServiceCloser {
+    void operator()(SC_HANDLE handle) const { advapi().close_service(handle); }
 };
-using OwnedKey = std::unique_ptr<std::remove_pointer_t<HKEY>, Closer<HKEY, RegCloseKey>>;
-using OwnedService = std::unique_ptr<std::remove_pointer_t<SC_HANDLE>, Closer<SC_HANDLE, CloseServiceHandle>>;
+using OwnedService = std::unique_ptr<std::remove_pointer_t<SC_HANDLE>, ServiceCloser>;
 
 // A text value of an open key in the system's code page; false when it is
 // missing or not text.
 bool key_text(HKEY key, const char* name, std::string* text) {
     DWORD type = 0, size = 0;
-    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+    if (advapi().query_value_a(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
         (type != REG_SZ && type != REG_EXPAND_SZ))
         return false;
     std::string value(size + 1, '\0');
     size = static_cast<DWORD>(value.size());
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) != ERROR_SUCCESS)
+    if (advapi().query_value_a(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) !=
+        ERROR_SUCCESS)
         return false;
     value.resize(std::strlen(value.c_str()));
     *text = value;
@@ -85,30 +85,32 @@ bool driver_property(DeviceSet set, const DeviceRecord& device, DriverField fiel
 bool driver_key_value(DeviceSet set, const DeviceRecord& device, const char* name, std::string* text) {
     SP_DEVINFO_DATA data;
     auto open_dev_reg_key = setup_api().open_dev_reg_key;
-    if (!open_dev_reg_key || !enumerate_data(set, device.member, &data)) return false;
+    if (!open_dev_reg_key || !advapi().loaded || !enumerate_data(set, device.member, &data)) return false;
     HKEY key = open_dev_reg_key(set, &data, DICS_FLAG_GLOBAL, 0, DIREG_DRV, KEY_READ);
     if (key == INVALID_HANDLE_VALUE || key == nullptr) return false;
-    OwnedKey owned(key);
+    UniqueKey owned(key);
     return key_text(key, name, text);
 }
 
 ServiceState query_service_state(const char* service) {
     ServiceState state;
-    OwnedService manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+    const Advapi& api = advapi();
+    if (!api.loaded) return state;
+    OwnedService manager(api.open_service_manager(nullptr, nullptr, SC_MANAGER_CONNECT));
     if (!manager) return state;
-    OwnedService handle(OpenServiceA(manager.get(), service, SERVICE_QUERY_CONFIG | SERVICE_QUERY_STATUS));
+    OwnedService handle(api.open_service(manager.get(), service, SERVICE_QUERY_CONFIG | SERVICE_QUERY_STATUS));
     if (!handle) return state;
     DWORD needed = 0;
-    if (!QueryServiceConfigW(handle.get(), nullptr, 0, &needed) && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+    if (!api.query_service_config(handle.get(), nullptr, 0, &needed) && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
         // The record is followed by its texts; 8-byte units keep it aligned.
         std::vector<std::uint64_t> buffer(needed / 8 + 1);
         auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data());
-        if (QueryServiceConfigW(handle.get(), config, static_cast<DWORD>(buffer.size() * 8), &needed))
+        if (api.query_service_config(handle.get(), config, static_cast<DWORD>(buffer.size() * 8), &needed))
             state.start_type = config->dwStartType;
     }
     SERVICE_STATUS_PROCESS status{};
     DWORD got = 0;
-    if (QueryServiceStatusEx(handle.get(), SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status), sizeof status,
+    if (api.query_service_status(handle.get(), SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status), sizeof status,
                              &got))
         state.current_state = status.dwCurrentState;
     return state;

@@ -15,12 +15,6 @@ constexpr DWORD READ_BLOCK = 1u << 20;
 
 bool succeeded(NTSTATUS status) { return status >= 0; }
 
-template <typename F>
-bool find(HMODULE library, const char* name, F* function) {
-    *function = platform_function<F>(library, name);
-    return *function != nullptr;
-}
-
 }  // namespace
 
 struct BcryptFunctions {
@@ -33,18 +27,17 @@ struct BcryptFunctions {
     decltype(&BCryptFinishHash) finish_hash = nullptr;
     decltype(&BCryptDestroyHash) destroy_hash = nullptr;
 
-    // From the system folder only: never a bcrypt.dll beside the program
-    // or in the folder it was started from.
+    // From the system folder only.
     bool load() {
-        wchar_t folder[MAX_PATH];
-        UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH - 12) return false;
-        library.reset(LoadLibraryW((std::wstring(folder, length) + L"\\bcrypt.dll").c_str()));
+        library.reset(load_system_library(L"bcrypt.dll"));
         HMODULE m = library.get();
-        return m && find(m, "BCryptOpenAlgorithmProvider", &open) && find(m, "BCryptCloseAlgorithmProvider", &close) &&
-               find(m, "BCryptGetProperty", &get_property) && find(m, "BCryptCreateHash", &create_hash) &&
-               find(m, "BCryptHashData", &hash_data) && find(m, "BCryptFinishHash", &finish_hash) &&
-               find(m, "BCryptDestroyHash", &destroy_hash);
+        return m && look_up_function(m, "BCryptOpenAlgorithmProvider", &open) &&
+               look_up_function(m, "BCryptCloseAlgorithmProvider", &close) &&
+               look_up_function(m, "BCryptGetProperty", &get_property) &&
+               look_up_function(m, "BCryptCreateHash", &create_hash) &&
+               look_up_function(m, "BCryptHashData", &hash_data) &&
+               look_up_function(m, "BCryptFinishHash", &finish_hash) &&
+               look_up_function(m, "BCryptDestroyHash", &destroy_hash);
     }
 };
 

@@ -37,7 +37,10 @@ public:
     // False when the file has no version resource. May throw std::bad_alloc.
     bool load(const WideChar* file_name);
     // The block as the version call would have returned it.
-    void take(std::vector<unsigned char> block) { data_ = std::move(block); }
+    void take(std::vector<unsigned char> block) {
+        data_ = std::move(block);
+        pages_.reset();
+    }
     const VS_FIXEDFILEINFO* fixed() const;
     // A value of the first translation's string table, or nothing.
     std::optional<WideText> string(const wchar_t* value_name) const;
@@ -45,6 +48,8 @@ public:
 private:
     bool query(const wchar_t* sub_block, void** value, UINT* length) const;
     std::vector<unsigned char> data_;
+    // The version call's buffer when it holds the block (data_ is empty then).
+    UniquePages pages_;
 };
 
 // One field of a loaded block, as get_version_field answers it.

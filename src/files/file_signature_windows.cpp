@@ -1,37 +1,16 @@
 #include "file_signature_windows.h"
 
 #include <windows.h>
-// The trust headers need windows.h first.
 #include <bcrypt.h>
-#include <mscat.h>
 #include <softpub.h>
-#include <wincrypt.h>
-#include <wintrust.h>
 
 #include <memory>
 #include <vector>
 
 #include "../support/windows_handles.h"
+#include "trust_api_windows.h"
 
 namespace {
-
-using AcquireContext2 = BOOL(WINAPI*)(HCATADMIN*, const GUID*, const WCHAR*, const CERT_STRONG_SIGN_PARA*, DWORD);
-using CalcHash2 = BOOL(WINAPI*)(HCATADMIN, HANDLE, DWORD*, BYTE*, DWORD);
-
-// The SHA-256 functions exist from Windows 8 on; older systems hash their
-// catalogs' members with SHA-1 only.
-struct CatalogFunctions {
-    AcquireContext2 acquire2 = nullptr;
-    CalcHash2 calc_hash2 = nullptr;
-};
-
-CatalogFunctions catalog_functions() {
-    CatalogFunctions f;
-    HMODULE wintrust = GetModuleHandleW(L"wintrust.dll");
-    f.acquire2 = platform_function<AcquireContext2>(wintrust, "CryptCATAdminAcquireContext2");
-    f.calc_hash2 = platform_function<CalcHash2>(wintrust, "CryptCATAdminCalcHashFromFileHandle2");
-    return f;
-}
 
 // One verification, then the state data it leaves is closed again.
 LONG verify(WINTRUST_DATA* data) {
@@ -42,20 +21,20 @@ LONG verify(WINTRUST_DATA* data) {
     data->dwProvFlags = WTD_CACHE_ONLY_URL_RETRIEVAL;
     data->dwStateAction = WTD_STATEACTION_VERIFY;
     HWND no_window = static_cast<HWND>(INVALID_HANDLE_VALUE);
-    LONG status = WinVerifyTrust(no_window, &action, data);
+    LONG status = trust_api().verify_trust(no_window, &action, data);
     data->dwStateAction = WTD_STATEACTION_CLOSE;
-    WinVerifyTrust(no_window, &action, data);
+    trust_api().verify_trust(no_window, &action, data);
     return status;
 }
 
 struct StoreCloser {
-    void operator()(HCERTSTORE store) const { CertCloseStore(store, 0); }
+    void operator()(HCERTSTORE store) const { trust_api().close_store(store, 0); }
 };
 struct MessageCloser {
-    void operator()(HCRYPTMSG message) const { CryptMsgClose(message); }
+    void operator()(HCRYPTMSG message) const { trust_api().close_message(message); }
 };
 struct CertificateFreer {
-    void operator()(PCCERT_CONTEXT cert) const { CertFreeCertificateContext(cert); }
+    void operator()(PCCERT_CONTEXT cert) const { trust_api().free_certificate(cert); }
 };
 using UniqueStore = std::unique_ptr<void, StoreCloser>;
 using UniqueMessage = std::unique_ptr<void, MessageCloser>;
@@ -63,10 +42,11 @@ using UniqueCertificate = std::unique_ptr<const CERT_CONTEXT, CertificateFreer>;
 
 // The display name of the certificate that signed a file or a catalog.
 std::optional<WideText> signer_name(const WideChar* path) {
+    const TrustApi& api = trust_api();
     HCERTSTORE store_handle = nullptr;
     HCRYPTMSG message_handle = nullptr;
     DWORD encoding = 0, content = 0, format = 0;
-    if (!CryptQueryObject(CERT_QUERY_OBJECT_FILE, path,
+    if (!api.query_object(CERT_QUERY_OBJECT_FILE, path,
                           CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED_EMBED | CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED,
                           CERT_QUERY_FORMAT_FLAG_BINARY, 0, &encoding, &content, &format, &store_handle,
                           &message_handle, nullptr))
@@ -74,20 +54,20 @@ std::optional<WideText> signer_name(const WideChar* path) {
     UniqueStore store(store_handle);
     UniqueMessage message(message_handle);
     DWORD size = 0;
-    if (!CryptMsgGetParam(message.get(), CMSG_SIGNER_INFO_PARAM, 0, nullptr, &size) || size == 0) return std::nullopt;
+    if (!api.message_parameter(message.get(), CMSG_SIGNER_INFO_PARAM, 0, nullptr, &size) || size == 0) return std::nullopt;
     std::vector<BYTE> buffer(size);
-    if (!CryptMsgGetParam(message.get(), CMSG_SIGNER_INFO_PARAM, 0, buffer.data(), &size)) return std::nullopt;
+    if (!api.message_parameter(message.get(), CMSG_SIGNER_INFO_PARAM, 0, buffer.data(), &size)) return std::nullopt;
     const auto* signer = reinterpret_cast<const CMSG_SIGNER_INFO*>(buffer.data());
     CERT_INFO wanted{};
     wanted.Issuer = signer->Issuer;
     wanted.SerialNumber = signer->SerialNumber;
-    UniqueCertificate cert(CertFindCertificateInStore(store.get(), X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0,
+    UniqueCertificate cert(api.find_certificate(store.get(), X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0,
                                                       CERT_FIND_SUBJECT_CERT, &wanted, nullptr));
     if (!cert) return std::nullopt;
-    DWORD length = CertGetNameStringW(cert.get(), CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, nullptr, 0);
+    DWORD length = api.certificate_name(cert.get(), CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, nullptr, 0);
     if (length <= 1) return std::nullopt;
     std::vector<WCHAR> text(length);
-    CertGetNameStringW(cert.get(), CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, text.data(), length);
+    api.certificate_name(cert.get(), CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, text.data(), length);
     return WideText(text.data());
 }
 
@@ -105,25 +85,31 @@ WideText member_tag(const std::vector<BYTE>& hash) {
 }  // namespace
 
 SignatureChecker::SignatureChecker() {
+    const TrustApi& api = trust_api();
+    if (!api.loaded) return;
     // The catalog subsystem of every driver and system file.
     GUID driver_action = DRIVER_ACTION_VERIFY;
-    CatalogFunctions f = catalog_functions();
     HCATADMIN admin = nullptr;
-    if (f.acquire2 && f.calc_hash2 && f.acquire2(&admin, &driver_action, BCRYPT_SHA256_ALGORITHM, nullptr, 0)) {
+    if (api.acquire_context2 && api.calc_hash2 &&
+        api.acquire_context2(&admin, &driver_action, BCRYPT_SHA256_ALGORITHM, nullptr, 0))
         sha256_admin_ = admin;
-        calc_hash2_ = reinterpret_cast<void*>(f.calc_hash2);
-    }
     admin = nullptr;
-    if (CryptCATAdminAcquireContext(&admin, &driver_action, 0)) sha1_admin_ = admin;
+    if (api.acquire_context(&admin, &driver_action, 0)) sha1_admin_ = admin;
 }
 
 SignatureChecker::~SignatureChecker() {
-    if (sha256_admin_) CryptCATAdminReleaseContext(sha256_admin_, 0);
-    if (sha1_admin_) CryptCATAdminReleaseContext(sha1_admin_, 0);
+    if (sha256_admin_) trust_api().release_context(sha256_admin_, 0);
+    if (sha1_admin_) trust_api().release_context(sha1_admin_, 0);
 }
 
 FileSignature SignatureChecker::check(const WideChar* path) const {
     FileSignature signature;
+    if (!trust_api().loaded) {
+        // No trust provider to ask: the verdict says so with the platform's code for it.
+        signature.status = static_cast<std::uint32_t>(TRUST_E_PROVIDER_UNKNOWN);
+        signature.verdict = signature_verdict_of(signature.status);
+        return signature;
+    }
     WINTRUST_FILE_INFO file{};
     file.cbStruct = sizeof file;
     file.pcwszFilePath = path;
@@ -147,23 +133,23 @@ bool SignatureChecker::check_catalogs(const WideChar* path, FileSignature* signa
     UniqueHandle file = own_file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                              nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file) return false;
-    auto calc_hash2 = reinterpret_cast<CalcHash2>(calc_hash2_);
+    const TrustApi& api = trust_api();
     for (HCATADMIN admin : {sha256_admin_, sha1_admin_}) {
         if (!admin) continue;
         std::vector<BYTE> hash(64);
         DWORD size = static_cast<DWORD>(hash.size());
         SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);
-        bool hashed = admin == sha256_admin_ ? calc_hash2(admin, file.get(), &size, hash.data(), 0)
-                                             : CryptCATAdminCalcHashFromFileHandle(file.get(), &size, hash.data(), 0);
+        bool hashed = admin == sha256_admin_ ? api.calc_hash2(admin, file.get(), &size, hash.data(), 0)
+                                             : api.calc_hash(file.get(), &size, hash.data(), 0);
         if (!hashed || size == 0 || size > hash.size()) continue;
         hash.resize(size);
-        HCATINFO found = CryptCATAdminEnumCatalogFromHash(admin, hash.data(), size, 0, nullptr);
+        HCATINFO found = api.enum_catalog_from_hash(admin, hash.data(), size, 0, nullptr);
         if (!found) continue;
-        auto release = [admin](HCATINFO catalog) { CryptCATAdminReleaseCatalogContext(admin, catalog, 0); };
+        auto release = [&api, admin](HCATINFO catalog) { api.release_catalog_context(admin, catalog, 0); };
         std::unique_ptr<void, decltype(release)> catalog_context(found, release);
         CATALOG_INFO info{};
         info.cbStruct = sizeof info;
-        if (!CryptCATCatalogInfoFromContext(found, &info, 0)) continue;
+        if (!api.catalog_info_from_context(found, &info, 0)) continue;
         WideText tag = member_tag(hash);
         WINTRUST_CATALOG_INFO catalog{};
         catalog.cbStruct = sizeof catalog;

@@ -19,5 +19,4 @@ private:
 
     void* sha256_admin_ = nullptr;  // HCATADMIN of CryptCATAdminAcquireContext2, where the system has it
     void* sha1_admin_ = nullptr;    // HCATADMIN of CryptCATAdminAcquireContext
-    void* calc_hash2_ = nullptr;    // CryptCATAdminCalcHashFromFileHandle2, with the SHA-256 context
 };

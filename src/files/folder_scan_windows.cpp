@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <io.h>
 
 #include <cerrno>
 #include <climits>
@@ -113,71 +112,87 @@ std::string entry_prefix(const std::string& folder) {
     return ends_with_separator(folder) ? folder : folder + "\\";
 }
 
-// A listing of _findfirst, closed on every path.
+// A folder's listing, closed on every path. The names and attributes are
+// those of the C runtime's _findfirst (FindFirstFileA), asked for without
+// the short 8.3 names, which the scan never reads and Wine computes for every
+// entry, and in large batches. Systems before Windows 7 know neither option
+// and get the plain listing.
 class Listing {
 public:
-    Listing(const std::string& pattern, _finddata_t* entry) : handle_(_findfirst(pattern.c_str(), entry)) {}
+    Listing(const std::string& pattern, WIN32_FIND_DATAA* entry)
+        : handle_(FindFirstFileExA(pattern.c_str(), FindExInfoBasic, entry, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH)) {
+        if (handle_ == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER)
+            handle_ = FindFirstFileA(pattern.c_str(), entry);
+    }
     ~Listing() {
-        if (handle_ != -1) _findclose(handle_);
+        if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
     }
     Listing(const Listing&) = delete;
     Listing& operator=(const Listing&) = delete;
-    bool open() const { return handle_ != -1; }
-    bool next(_finddata_t* entry) const { return _findnext(handle_, entry) == 0; }
+    bool open() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool next(WIN32_FIND_DATAA* entry) const { return FindNextFileA(handle_, entry) != 0; }
 
 private:
-    intptr_t handle_;
+    HANDLE handle_;
 };
 
 // The listing's own attributes answer as the directory test does, without a
 // query per entry; a name that ends in a blank or a dot is asked about by
 // path, as before, since the platform's path rules drop those from a path.
-bool entry_is_directory(const _finddata_t& entry, std::size_t n, const std::string& prefix) {
-    if (n > 0 && entry.name[n - 1] != ' ' && entry.name[n - 1] != '.') return (entry.attrib & _A_SUBDIR) != 0;
-    return is_directory((prefix + entry.name).c_str());
+bool entry_is_directory(const WIN32_FIND_DATAA& entry, std::size_t n, const std::string& prefix) {
+    if (n > 0 && entry.cFileName[n - 1] != ' ' && entry.cFileName[n - 1] != '.')
+        return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return is_directory((prefix + entry.cFileName).c_str());
+}
+
+// The hits are made in the form the caller takes them, malloc'ed texts,
+// so that a long list is never held twice.
+using Hits = std::vector<MallocPtr<char>>;
+
+void add_hit(const std::string& prefix, const char* name, std::size_t name_length, Hits& hits) {
+    MallocPtr<char> hit(static_cast<char*>(std::malloc(prefix.size() + name_length + 1)));
+    if (!hit) throw std::bad_alloc();
+    std::memcpy(hit.get(), prefix.data(), prefix.size());
+    std::memcpy(hit.get() + prefix.size(), name, name_length + 1);
+    hits.push_back(std::move(hit));
 }
 
 // Adds the hits of folder to hits, depth first, subfolder hits where the
 // subfolder stands. May throw std::bad_alloc.
-void scan_level(const std::string& folder, const char* mask, int depth, std::vector<std::string>& hits,
+void scan_level(const std::string& folder, const char* mask, int depth, Hits& hits,
                 FolderChain& chain, const ScanObserver* observer) {
-    _finddata_t entry;
+    WIN32_FIND_DATAA entry;
     Listing listing(folder + "\\*.*", &entry);
     // A folder that cannot be listed (no right to, or gone since its parent
     // was listed) adds nothing; the scan goes on.
     if (!listing.open()) return;
     const std::string prefix = entry_prefix(folder);
     do {
-        if (std::strcmp(entry.name, ".") == 0 || std::strcmp(entry.name, "..") == 0) continue;
+        const char* name = entry.cFileName;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
         // The entry's path is built only for a folder and a hit: most
         // entries are files that do not match.
-        std::size_t name_length = std::strlen(entry.name);
+        std::size_t name_length = std::strlen(name);
         if (prefix.size() + name_length <= MAX_ENTERED_PATH && entry_is_directory(entry, name_length, prefix)) {
             if (depth == 0) continue;  // a folder is never matched against the mask
-            std::string path = prefix + entry.name;
-            if (!chain.enter(path, (entry.attrib & FILE_ATTRIBUTE_REPARSE_POINT) != 0)) continue;
+            std::string path = prefix + name;
+            if (!chain.enter(path, (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)) continue;
             scan_level(path, mask, depth - 1, hits, chain, observer);
             chain.leave();
         } else {
             if (observer) observer->file_seen(observer->context, folder);
-            if (wildcard_match(entry.name, mask, is_system_lead_byte)) hits.push_back(prefix + entry.name);
+            if (wildcard_match(name, mask, is_system_lead_byte)) add_hit(prefix, name, name_length, hits);
         }
     } while (listing.next(&entry));
 }
 
-// The hits as the caller takes them: a malloc'ed array of malloc'ed texts.
-// False when memory ran out (nothing is left allocated then).
-bool to_malloced_array(const std::vector<std::string>& hits, char*** out) {
+// The hits as the caller takes them: a malloc'ed array of the texts. False
+// when memory ran out (the texts stay with hits then).
+bool to_malloced_array(Hits& hits, char*** out) {
     MallocPtr<char*> array(static_cast<char**>(std::calloc(hits.size(), sizeof(char*))));
     if (!array) return false;
-    for (std::size_t i = 0; i < hits.size(); ++i) {
-        array.get()[i] = static_cast<char*>(std::malloc(hits[i].size() + 1));
-        if (!array.get()[i]) {
-            for (std::size_t j = 0; j < i; ++j) std::free(array.get()[j]);
-            return false;
-        }
-        std::memcpy(array.get()[i], hits[i].c_str(), hits[i].size() + 1);
-    }
+    for (std::size_t i = 0; i < hits.size(); ++i) array.get()[i] = hits[i].release();
     *out = array.release();
     return true;
 }
@@ -220,7 +235,7 @@ int scan_folder(const char* folder, const char* mask, char*** out, int depth, co
         errno = ENOTDIR;
         return -1;
     }
-    std::vector<std::string> hits;
+    Hits hits;
     try {
         FolderChain chain;
         chain.enter(folder, false);

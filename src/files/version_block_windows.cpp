@@ -9,6 +9,27 @@ namespace {
 // Four times the largest block a 16-bit length can describe.
 constexpr std::size_t LARGEST_VERSION_BUFFER = 4 * 65536;
 
+// version.dll is looked up on the first block: a run without a module line
+// never loads it, nor what Wine's version.dll loads in turn (its C runtime,
+// ucrtbase). A function that is missing answers as a file without a block.
+struct VersionApi {
+    decltype(&GetFileVersionInfoW) info = nullptr;
+    decltype(&GetFileVersionInfoSizeW) info_size = nullptr;
+    decltype(&VerQueryValueW) query_value = nullptr;
+};
+
+const VersionApi& version_api() {
+    static const VersionApi functions = [] {
+        VersionApi f;
+        HMODULE module = load_system_library(L"version.dll");
+        look_up_function(module, "GetFileVersionInfoW", &f.info);
+        look_up_function(module, "GetFileVersionInfoSizeW", &f.info_size);
+        look_up_function(module, "VerQueryValueW", &f.query_value);
+        return f;
+    }();
+    return functions;
+}
+
 const wchar_t* string_value_name(VersionField field) {
     switch (field) {
         case VersionField::file_version_string: return L"FileVersion";
@@ -39,16 +60,23 @@ bool VersionBlock::load(const WideChar* file_name) {
     // 16-bit field; the platform asks for twice a 32-bit block and four bytes
     // more (room for the narrow strings), and four times a 16-bit block (its
     // strings widened), and it truncates to the buffer rather than failing.
-    data_.assign(LARGEST_VERSION_BUFFER, 0);
-    if (GetFileVersionInfoW(file_name, 0, static_cast<DWORD>(data_.size()), data_.data())) return true;
-    DWORD error = GetLastError();
+    // The buffer is zeroed pages of their own: only those the call writes (a
+    // few for most blocks) become resident, and every byte past the block
+    // still reads as zero, as in a zero-filled buffer.
     data_.clear();
+    const VersionApi& api = version_api();
+    if (!api.info || !api.info_size) return false;
+    pages_.reset(VirtualAlloc(nullptr, LARGEST_VERSION_BUFFER, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    if (!pages_) throw std::bad_alloc();
+    if (api.info(file_name, 0, static_cast<DWORD>(LARGEST_VERSION_BUFFER), pages_.get())) return true;
+    DWORD error = GetLastError();
+    pages_.reset();
     if (error != ERROR_INSUFFICIENT_BUFFER && error != ERROR_MORE_DATA) return false;
     DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeW(file_name, &ignored);
+    DWORD size = api.info_size(file_name, &ignored);
     if (size < 1) return false;
     data_.assign(size, 0);
-    if (GetFileVersionInfoW(file_name, 0, size, data_.data())) return true;
+    if (api.info(file_name, 0, size, data_.data())) return true;
     data_.clear();
     return false;
 }
@@ -76,8 +104,10 @@ std::optional<WideText> VersionBlock::string(const wchar_t* value_name) const {
 }
 
 bool VersionBlock::query(const wchar_t* sub_block, void** value, UINT* length) const {
-    if (data_.empty()) return false;
-    return VerQueryValueW(data_.data(), sub_block, value, length) && *value;
+    const void* block = pages_ ? pages_.get() : data_.empty() ? nullptr : data_.data();
+    auto query_value = version_api().query_value;
+    if (!block || !query_value) return false;
+    return query_value(block, sub_block, value, length) && *value;
 }
 
 void read_version_field(const VersionBlock& block, VersionField field, std::optional<WideText>* text,

@@ -9,11 +9,13 @@ namespace {
 // the next pattern character stands, which takes exponential time on
 // patterns with many stars. Its answer for a (name suffix, pattern suffix)
 // pair never changes, so the pairs that failed are remembered for the one
-// top-level call.
+// top-level call. With one star at most no pair is tried twice, and the
+// scan's usual masks ("*.dll") match every name without an allocation.
 struct Matcher {
     const char* name;
     const char* pattern;
     LeadBytePredicate is_lead_byte;
+    bool remember;
     std::unordered_set<unsigned long long> failed;
 
     // Bytes in the character at s (which is not the terminator).
@@ -62,6 +64,7 @@ struct Matcher {
 
     bool match(const char* n, const char* p) {
         if (std::strcmp(n, p) == 0) return true;
+        if (!remember) return walk(n, p);
         unsigned long long key = (static_cast<unsigned long long>(n - name) << 32) |
                                  static_cast<unsigned long long>(p - pattern);
         if (failed.count(key)) return false;
@@ -102,6 +105,8 @@ struct Matcher {
 
 bool wildcard_match(const char* name, const char* pattern, LeadBytePredicate is_lead_byte) {
     if (!name || !pattern) return false;
-    Matcher matcher{name, pattern, is_lead_byte, {}};
+    const char* star = std::strchr(pattern, '*');
+    bool several_stars = star && std::strchr(star + 1, '*');
+    Matcher matcher{name, pattern, is_lead_byte, several_stars, {}};
     return matcher.match(name, pattern);
 }

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "../support/advapi_windows.h"
 #include "../support/windows_handles.h"
 #include "system_details_windows.h"
 
@@ -19,27 +20,25 @@ Function lookup(const wchar_t* module_name, const char* name) {
     return platform_function<Function>(GetModuleHandleW(module_name), name);
 }
 
-struct KeyCloser {
-    void operator()(HKEY key) const { RegCloseKey(key); }
-};
-using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
-
 // The 64-bit view in both programs: a 32-bit program would otherwise read
 // the WOW6432Node copy, which on some systems lags behind the real one.
 UniqueKey open_machine_key(const wchar_t* path) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS) return nullptr;
+    if (!advapi().loaded ||
+        advapi().open_key_w(HKEY_LOCAL_MACHINE, path, 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+        return nullptr;
     return UniqueKey(key);
 }
 
 std::optional<WideText> registry_text(HKEY key, const wchar_t* name) {
     DWORD type = 0, size = 0;
-    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+    if (advapi().query_value_w(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
     if ((type != REG_SZ && type != REG_EXPAND_SZ) || size == 0) return std::nullopt;
     // Room for a terminator the stored value may lack.
     std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
     DWORD got = static_cast<DWORD>((buffer.size() - 1) * sizeof(wchar_t));
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &got) != ERROR_SUCCESS ||
+    if (advapi().query_value_w(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &got) !=
+            ERROR_SUCCESS ||
         (type != REG_SZ && type != REG_EXPAND_SZ))
         return std::nullopt;
     // The stored size may count a terminator, or more than the text.
@@ -51,7 +50,7 @@ std::optional<WideText> registry_text(HKEY key, const wchar_t* name) {
 
 std::optional<std::uint32_t> registry_number(HKEY key, const wchar_t* name) {
     DWORD type = 0, value = 0, size = sizeof value;
-    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+    if (advapi().query_value_w(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
         type != REG_DWORD || size != sizeof value)
         return std::nullopt;
     return value;

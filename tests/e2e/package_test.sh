@@ -31,9 +31,10 @@ grep -q -- '---waiting for keypress---' "$scratch/console.txt" || fail "no pause
 (cd "$scratch/unpacked" && WINEDEBUG=-all wine wzcompare.exe wzresult.txt wzresult.txt </dev/null >"$scratch/compare.txt" 2>&1) ||
   fail "wzcompare.exe on one report twice: $(cat "$scratch/compare.txt")"
 
-# Statically linked: nothing but system DLLs in the import tables. user32
-# and setupapi are loaded when first needed, so no run loads them up front.
-allowed='^(kernel32|msvcrt|version|advapi32|ntdll|cfgmgr32|gdi32|wintrust|crypt32)\.dll$'
+# Statically linked: nothing but system DLLs in the import tables. user32,
+# setupapi, advapi32, wintrust, crypt32 and version are loaded when first
+# needed, so no run loads them (and what they load in turn) up front.
+allowed='^(kernel32|msvcrt|ntdll|cfgmgr32|gdi32)\.dll$'
 for program in "$scratch/unpacked/wzinfo.exe" "$scratch/unpacked/wzinfo_x64.bin" "$scratch/unpacked/wzcompare.exe"; do
   dlls=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p')
   [ -n "$dlls" ] || fail "no import table read from $program"
