@@ -118,6 +118,7 @@ FileLine device_file_line(const std::string& path) {
         // signature check, which loads DLLs of its own.
         FileTrustChecks reads;
         if (file_trust_checks) reads.hasher = file_trust_checks->hasher;
+        load_file_line_libraries();
         NativeSystemFolders native;
         line = gather_file_line(name.get(), file_trust_checks ? &reads : nullptr);
     }

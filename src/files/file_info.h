@@ -54,3 +54,9 @@ struct FileTrustChecks;
 // them); name becomes the resolved path. With checks, an existing file's
 // hash and signature are asked as well.
 FileLine gather_file_line(WideString* name, const FileTrustChecks* checks = nullptr);
+
+// Loads the system libraries that gather_file_line loads when it first needs
+// them (version.dll). Call it before a line is gathered with the WoW64
+// redirection off: loading a DLL then would find the 64-bit one, which a
+// 32-bit process cannot load, and every later version query would fail.
+void load_file_line_libraries();

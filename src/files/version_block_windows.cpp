@@ -30,6 +30,12 @@ const VersionApi& version_api() {
     return functions;
 }
 
+}  // namespace
+
+void load_file_line_libraries() { version_api(); }
+
+namespace {
+
 const wchar_t* string_value_name(VersionField field) {
     switch (field) {
         case VersionField::file_version_string: return L"FileVersion";
