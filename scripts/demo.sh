@@ -13,7 +13,7 @@ if ! bash scripts/setup.sh; then
   exit 1
 fi
 mkdir -p build
-run_step "Building both programs (the first time about 3 minutes on 2 cores, later seconds; output in build/demo-build.log)" \
+run_step "Building both programs (the first time about a minute and a half on 2 cores, later seconds; output in build/demo-build.log)" \
          build/demo-build.log bash scripts/build.sh dist
 
 # The plain test prefix, under its locale from the tests' table.
