@@ -2,6 +2,12 @@
 // facts of the tool's report lines, as the benchmark's yardstick.
 //   floor_scan FOLDER EXTENSION        a line per file whose name ends in EXTENSION
 //   floor_scan FOLDER EXTENSION walk   the walk alone (names compared, no file opened)
+//   floor_scan FOLDER EXTENSION checked   the floor plus the steps a report
+//     line cannot do without: the search that says the file is found, the
+//     size asked of the open file (the listing's may be stale, and a view
+//     read past its end faults), the platform's version call where the
+//     resource has several languages (it picks the language), and the line
+//     written to a second, buffered file (the report beside the console)
 // The walk is one FindFirstFileExW listing per folder (basic information,
 // large fetch). Per matching file: one CreateFileW, CreateFileMappingW and
 // MapViewOfFile; the fixed version read from the view's resource directory;
@@ -32,6 +38,40 @@ struct Totals {
 };
 
 bool walk_only = false;
+bool checked = false;
+std::FILE* second_sink = nullptr;
+
+// version.dll on first use, as the tool loads it.
+using VersionInfoFunction = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
+using QueryValueFunction = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
+struct VersionCalls {
+    VersionInfoFunction info = nullptr;
+    QueryValueFunction query = nullptr;
+};
+const VersionCalls& version_calls() {
+    static const VersionCalls calls = [] {
+        VersionCalls c;
+        HMODULE module = LoadLibraryW(L"version.dll");
+        c.info = reinterpret_cast<VersionInfoFunction>(reinterpret_cast<void*>(GetProcAddress(module, "GetFileVersionInfoW")));
+        c.query = reinterpret_cast<QueryValueFunction>(reinterpret_cast<void*>(GetProcAddress(module, "VerQueryValueW")));
+        return c;
+    }();
+    return calls;
+}
+
+// The fixed version through the platform's call, for a resource whose
+// language the platform picks.
+bool platform_fixed_version(const std::wstring& path, DWORD* ms, DWORD* ls) {
+    static std::uint8_t buffer[4 * 65536];
+    const VersionCalls& calls = version_calls();
+    if (!calls.info || !calls.query || !calls.info(path.c_str(), 0, sizeof buffer, buffer)) return false;
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (!calls.query(buffer, L"\\", reinterpret_cast<void**>(&fixed), &length) || !fixed) return false;
+    *ms = fixed->dwFileVersionMS;
+    *ls = fixed->dwFileVersionLS;
+    return true;
+}
 
 // The fixed version's two words behind "VS_VERSION_INFO" of a 32-bit block.
 bool fixed_version(const std::uint8_t* block, std::size_t size, DWORD* ms, DWORD* ls) {
@@ -46,8 +86,16 @@ bool fixed_version(const std::uint8_t* block, std::size_t size, DWORD* ms, DWORD
 }
 
 void examine(const std::wstring& path, std::uint64_t size, Totals* totals) {
+    if (checked) {
+        wchar_t found[MAX_PATH * 4];
+        if (SearchPathW(nullptr, path.c_str(), nullptr, MAX_PATH * 4, found, nullptr) == 0) return;
+    }
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
+    if (checked) {
+        LARGE_INTEGER open_size;
+        size = GetFileSizeEx(file, &open_size) ? static_cast<std::uint64_t>(open_size.QuadPart) : 0;
+    }
     char version[48] = "unknown";
     char record_text[24] = "unknown";
     HANDLE mapping = size > 0 ? CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr) : nullptr;
@@ -60,8 +108,11 @@ void examine(const std::wstring& path, std::uint64_t size, Totals* totals) {
             DWORD ms = 0, ls = 0;
             // Several languages leave the choice to the platform: the floor
             // takes no platform call for it and prints no version.
-            if (find_version_resource(pe, &block, &block_size) == VersionLookup::found &&
-                fixed_version(block, block_size, &ms, &ls)) {
+            VersionLookup lookup = find_version_resource(pe, &block, &block_size);
+            bool known = lookup == VersionLookup::found ? fixed_version(block, block_size, &ms, &ls)
+                         : checked && lookup == VersionLookup::unsure ? platform_fixed_version(path, &ms, &ls)
+                                                                      : false;
+            if (known) {
                 ++totals->versions;
                 std::snprintf(version, sizeof version, "%lu.%lu.%lu.%lu", ms >> 16, ms & 0xFFFF, ls >> 16,
                               ls & 0xFFFF);
@@ -81,6 +132,7 @@ void examine(const std::wstring& path, std::uint64_t size, Totals* totals) {
                                 nullptr, nullptr);
     name[n > 0 ? n : 0] = '\0';
     std::printf("%-35s\t%s : %s\n", name, version, record_text);
+    if (second_sink) std::fprintf(second_sink, "%-35s\t%s : %s\r\n", name, version, record_text);
 }
 
 bool ends_with(const wchar_t* name, const std::wstring& extension) {
@@ -122,11 +174,16 @@ void walk(std::wstring& path, const std::wstring& extension, Totals* totals) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
-        std::fputs("usage: floor_scan FOLDER EXTENSION [walk]\n", stderr);
+        std::fputs("usage: floor_scan FOLDER EXTENSION [walk|checked]\n", stderr);
         return 2;
     }
     walk_only = argc > 3 && std::wcscmp(argv[3], L"walk") == 0;
+    checked = argc > 3 && std::wcscmp(argv[3], L"checked") == 0;
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    if (checked) {
+        second_sink = _wfopen(L"floor_report.txt", L"wb");
+        if (second_sink) std::setvbuf(second_sink, nullptr, _IOFBF, 1 << 16);
+    }
     const ProcessorPort& cpu = real_processor_port();
     std::int32_t mhz = has_time_stamp_counter(cpu) ? estimate_clock_mhz(cpu) : 0;
     Totals totals;
@@ -134,5 +191,6 @@ int wmain(int argc, wchar_t** argv) {
     walk(path, argv[2], &totals);
     std::printf("files %ld matches %ld modules %ld versions %ld records %ld clock %ld MHz\n", totals.files,
                 totals.matches, totals.modules, totals.versions, totals.records, static_cast<long>(mhz));
+    if (second_sink) std::fclose(second_sink);
     return 0;
 }
