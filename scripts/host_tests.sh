@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 source scripts/need.sh
 need cmake:cmake make:make g++:g++ clang++:clang /usr/src/googletest:googletest
 cmake -S . -B build-host -DWZINFO_HOST_ONLY=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-host -j "$(nproc)" --target host_tests
+cmake --build build-host -j "$(nproc)" --target host_tests wzcompare
 ctest --test-dir build-host -j "$(nproc)" --output-on-failure "$@"
