@@ -22,6 +22,12 @@ function(wzinfo_sanitize target)
     if(WZINFO_FUZZ_TARGETS)
       target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
     endif()
+    # The libraries are what the fuzz targets run: at -O1 a target runs two
+    # to four times the inputs a second it runs at -O0.
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL STATIC_LIBRARY)
+      target_compile_options(${target} PRIVATE -O1)
+    endif()
   endif()
 endfunction()
 
