@@ -24,6 +24,7 @@
 
 #include "files/module_info_record.h"
 #include "files/module_view.h"
+#include "support/windows_handles.h"
 #include "sysinfo/processor_port.h"
 #include "sysinfo/processor_windows.h"
 
@@ -41,19 +42,17 @@ bool walk_only = false;
 bool checked = false;
 std::FILE* second_sink = nullptr;
 
-// version.dll on first use, as the tool loads it.
-using VersionInfoFunction = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
-using QueryValueFunction = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
+// version.dll on first use, from the system folder, as the tool loads it.
 struct VersionCalls {
-    VersionInfoFunction info = nullptr;
-    QueryValueFunction query = nullptr;
+    decltype(&GetFileVersionInfoW) info = nullptr;
+    decltype(&VerQueryValueW) query = nullptr;
 };
 const VersionCalls& version_calls() {
     static const VersionCalls calls = [] {
         VersionCalls c;
-        HMODULE module = LoadLibraryW(L"version.dll");
-        c.info = reinterpret_cast<VersionInfoFunction>(reinterpret_cast<void*>(GetProcAddress(module, "GetFileVersionInfoW")));
-        c.query = reinterpret_cast<QueryValueFunction>(reinterpret_cast<void*>(GetProcAddress(module, "VerQueryValueW")));
+        HMODULE module = load_system_library(L"version.dll");
+        look_up_function(module, "GetFileVersionInfoW", &c.info);
+        look_up_function(module, "VerQueryValueW", &c.query);
         return c;
     }();
     return calls;

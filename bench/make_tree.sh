@@ -4,18 +4,7 @@
 # system modules of each architecture, in turn) and nine data files:
 # 20,000 files. WINEPREFIX names the prefix whose system modules are copied.
 #   bench/make_tree.sh TREE
-set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
-tree=$1
-[ -f "$tree/.complete" ] && exit 0
-rm -rf "$tree"
-mkdir -p "$tree"
-pool=("$root"/build/win32/fixtures/*.dll "$root"/build/win64/fixtures/*.dll)
-for f in "$WINEPREFIX"/drive_c/windows/system32/{kernel32,user32,gdi32,advapi32,ole32,shell32,version,setupapi,cfgmgr32,ntdll}.dll \
-         "$WINEPREFIX"/drive_c/windows/syswow64/{kernel32,user32,gdi32,advapi32,ole32,shell32,version,setupapi,cfgmgr32,ntdll}.dll; do
-  [ -f "$f" ] && pool+=("$f")
-done
+source "$(dirname "$0")/tree_start.sh"
 n=0
 for chain in $(seq -w 0 249); do
   dir="$tree/c$chain"

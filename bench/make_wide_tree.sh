@@ -4,18 +4,7 @@
 # holds a module copy (from the same pool as make_tree.sh) among its ten:
 # 500 modules. WINEPREFIX names the prefix whose system modules are copied.
 #   bench/make_wide_tree.sh TREE
-set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
-tree=$1
-[ -f "$tree/.complete" ] && exit 0
-rm -rf "$tree"
-mkdir -p "$tree"
-pool=("$root"/build/win32/fixtures/*.dll "$root"/build/win64/fixtures/*.dll)
-for f in "$WINEPREFIX"/drive_c/windows/system32/{kernel32,user32,gdi32,advapi32,ole32,shell32,version,setupapi,cfgmgr32,ntdll}.dll \
-         "$WINEPREFIX"/drive_c/windows/syswow64/{kernel32,user32,gdi32,advapi32,ole32,shell32,version,setupapi,cfgmgr32,ntdll}.dll; do
-  [ -f "$f" ] && pool+=("$f")
-done
+source "$(dirname "$0")/tree_start.sh"
 n=0
 modules=0
 fill() {  # folder
