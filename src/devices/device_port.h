@@ -45,8 +45,9 @@ struct DevicePort {
     void (*close_set)(DeviceSet set);
     // The device at member index, or false past the end.
     bool (*enumerate)(DeviceSet set, std::int32_t member, DeviceRecord* out);
-    // A registry property's raw bytes. False with *error (13: the device
-    // lacks it; 122: buffer too small, with *required set; other: failure).
+    // A registry property's raw bytes in the platform's wide form: texts
+    // are UTF-16 code units. False with *error (13: the device lacks it;
+    // 122: buffer too small, with *required set in bytes; other: failure).
     bool (*read_property)(DeviceSet set, const DeviceRecord& device, std::uint32_t property, void* buffer,
                           std::uint32_t size, std::uint32_t* required, std::uint32_t* error);
     // The related device's instance handle. False when the query failed, could
@@ -56,20 +57,17 @@ struct DevicePort {
     // query fails or cannot be made.
     bool (*node_status)(std::uint32_t dev_inst, std::uint32_t* status, std::uint32_t* problem);
     // The full path of the binary a driver service names, or "" when it names none.
-    std::string (*service_binary)(const char* service);
+    WideText (*service_binary)(const WideChar* service);
     // A file's report line, gathered as every file line of the report is.
-    FileLine (*file_line)(const std::string& path);
+    FileLine (*file_line)(const WideText& path);
     // A driver fact as a device property: text in *text, the date as FILETIME
     // ticks in *ticks. False when the device lacks it or the platform cannot
     // be asked. May be null, as may the two below.
-    bool (*driver_property)(DeviceSet set, const DeviceRecord& device, DriverField field, std::string* text,
+    bool (*driver_property)(DeviceSet set, const DeviceRecord& device, DriverField field, WideText* text,
                             std::uint64_t* ticks);
-    // A text value of the device's driver key; false when the key or the value is missing.
-    bool (*driver_key_value)(DeviceSet set, const DeviceRecord& device, const char* name, std::string* text);
+    // A text value (named in ASCII) of the device's driver key; false when
+    // the key or the value is missing.
+    bool (*driver_key_value)(DeviceSet set, const DeviceRecord& device, const char* name, WideText* text);
     // The service manager's answer for a service, read access only.
-    ServiceState (*service_state)(const char* service);
-    // read_property in the platform's wide form (UTF-16 code units). May be
-    // null: then no wide text is read.
-    bool (*read_property_wide)(DeviceSet set, const DeviceRecord& device, std::uint32_t property, void* buffer,
-                               std::uint32_t size, std::uint32_t* required, std::uint32_t* error) = nullptr;
+    ServiceState (*service_state)(const WideChar* service);
 };

@@ -11,7 +11,6 @@
 
 #include "../support/advapi_windows.h"
 #include "../support/windows_handles.h"
-#include "../text/environment.h"
 #include "device_port_windows.h"
 #include "device_report.h"
 #include "driver_package_windows.h"
@@ -81,9 +80,11 @@ bool enumerate(DeviceSet set, std::int32_t member, DeviceRecord* out) {
     return true;
 }
 
-template <typename Function>
-bool read_property_as(Function get_property, DeviceSet set, const DeviceRecord& device, std::uint32_t property,
-                      void* buffer, std::uint32_t size, std::uint32_t* required, std::uint32_t* error) {
+// The wide form: the 8-bit one hands texts over in the code page, with
+// best-fit look-alikes for characters it lacks.
+bool read_property(DeviceSet set, const DeviceRecord& device, std::uint32_t property, void* buffer,
+                   std::uint32_t size, std::uint32_t* required, std::uint32_t* error) {
+    auto get_property = setup_api().get_registry_property;
     SP_DEVINFO_DATA data;
     if (!get_property || !enumerate_data(set, device.member, &data)) {
         *error = ERROR_NO_MORE_ITEMS;
@@ -96,17 +97,6 @@ bool read_property_as(Function get_property, DeviceSet set, const DeviceRecord& 
     return false;
 }
 
-bool read_property(DeviceSet set, const DeviceRecord& device, std::uint32_t property, void* buffer,
-                   std::uint32_t size, std::uint32_t* required, std::uint32_t* error) {
-    return read_property_as(setup_api().get_registry_property, set, device, property, buffer, size, required,
-                            error);
-}
-
-bool read_property_wide(DeviceSet set, const DeviceRecord& device, std::uint32_t property, void* buffer,
-                        std::uint32_t size, std::uint32_t* required, std::uint32_t* error) {
-    return read_property_as(setup_api().get_registry_property_wide, set, device, property, buffer, size, required,
-                            error);
-}
 
 bool related(Relation relation, std::uint32_t dev_inst, std::uint32_t* out) {
     switch (relation) {
@@ -151,31 +141,35 @@ bool node_status(std::uint32_t dev_inst, std::uint32_t* status, std::uint32_t* p
     return true;
 }
 
-// The ImagePath of a service's key, expanded; "" when there is none.
-std::string image_path_of(const char* service) {
-    std::string key = std::string("SYSTEM\\CurrentControlSet\\Services\\") + service;
-    const Advapi& api = advapi();
-    HKEY handle = nullptr;
-    if (!api.loaded || api.open_key_a(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS)
-        return {};
-    UniqueKey owned(handle);
-    DWORD type = 0, size = 0;
-    if (api.query_value_a(handle, "ImagePath", nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ) || size == 0)
-        return {};
-    std::string value(size, '\0');
-    if (api.query_value_a(handle, "ImagePath", nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) !=
-        ERROR_SUCCESS)
-        return {};
-    value.resize(std::min<std::size_t>(size, value.size()));
-    value.resize(std::strlen(value.c_str()));
-    if (type == REG_EXPAND_SZ) return expand_environment(value.c_str()).value_or(value);
-    return value;
+// Environment references in a text, expanded; the text as it stands when
+// they cannot be.
+std::wstring expanded(const std::wstring& text) {
+    DWORD needed = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+    if (needed == 0) return text;
+    std::wstring out(needed, L'\0');
+    DWORD written = ExpandEnvironmentStringsW(text.c_str(), out.data(), needed);
+    if (written == 0 || written > needed) return text;
+    out.resize(written - 1);
+    return out;
 }
 
-std::string service_binary(const char* service) {
-    char windows[MAX_PATH + 1] = {};
-    UINT n = GetWindowsDirectoryA(windows, MAX_PATH);
+// The ImagePath of a service's key, expanded; "" when there is none.
+std::wstring image_path_of(const WideChar* service) {
+    std::wstring key = L"SYSTEM\\CurrentControlSet\\Services\\" + std::wstring(service);
+    const Advapi& api = advapi();
+    HKEY handle = nullptr;
+    if (!api.loaded || api.open_key_w(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS)
+        return {};
+    UniqueKey owned(handle);
+    DWORD type = 0;
+    std::optional<std::wstring> value = registry_text(handle, L"ImagePath", &type);
+    if (!value) return {};
+    return type == REG_EXPAND_SZ ? expanded(*value) : *value;
+}
+
+WideText service_binary(const WideChar* service) {
+    wchar_t windows[MAX_PATH + 1] = {};
+    UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
     if (n == 0 || n > MAX_PATH) return {};
     return service_binary_path(image_path_of(service), windows);
 }
@@ -185,6 +179,6 @@ std::string service_binary(const char* service) {
 const DevicePort& real_device_port() {
     static const DevicePort port{open_set,        close_set,        enumerate,           read_property,
                                  related,         node_status,      service_binary,      nullptr,
-                                 driver_property, driver_key_value, query_service_state, read_property_wide};
+                                 driver_property, driver_key_value, query_service_state};
     return port;
 }

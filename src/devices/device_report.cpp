@@ -1,19 +1,25 @@
 #include "device_report.h"
 
-#include <cctype>
+#include <algorithm>
+#include <new>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "../report/report_format.h"
 #include "../report/report_output.h"
+#include "../text/text_codec.h"
 
 namespace {
 
 // Whether any string of a hardware-ID list (zero-separated, ended by an
-// empty string or by the text's length) contains pattern.
-bool id_list_contains(const TextString& ids, const char* pattern) {
-    std::string list(ids.buffer ? ids.buffer : "", static_cast<std::size_t>(ids.length));
+// empty string or by the text's end) contains pattern. A [devices] entry is
+// text in the code page, so the list is matched in the code page too.
+bool id_list_contains(const WideText& ids, const char* pattern) {
+    const WideChar list_end[] = {0, 0};
+    std::size_t units = ids.find(list_end, 0, 2);
+    std::string list = wide_to_ansi(ids.data(), units == WideText::npos ? ids.size() : units);
     std::size_t at = 0;
     while (at < list.size()) {
         std::size_t end = list.find('\0', at);
@@ -93,26 +99,6 @@ Neighbourhood neighbourhood(const DevicePort& port, DeviceSet set, std::int32_t 
     return found;
 }
 
-// A property's text in the platform's wide form; nothing when it cannot be
-// read.
-std::optional<WideText> wide_device_property(const DevicePort& port, DeviceSet set, const DeviceRecord& device,
-                                             std::uint32_t property) {
-    std::vector<WideChar> units(128);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::uint32_t required = 0, error = 0;
-        auto bytes = static_cast<std::uint32_t>(units.size() * sizeof(WideChar));
-        if (port.read_property_wide(set, device, property, units.data(), bytes, &required, &error)) {
-            // The value ends at its first terminator, or at the buffer's end.
-            std::size_t n = 0;
-            while (n < units.size() && units[n] != 0) ++n;
-            return WideText(units.data(), n);
-        }
-        if (error != ERROR_CODE_INSUFFICIENT_BUFFER || required <= bytes || required > (1u << 24)) break;
-        units.assign(required / sizeof(WideChar) + 1, 0);
-    }
-    return std::nullopt;
-}
-
 // Replaces the first character of every occurrence of `what` (from
 // position 1 of it) by `with` until none is left.
 void strike_all(std::string& options, const char* what, char with) {
@@ -122,29 +108,37 @@ void strike_all(std::string& options, const char* what, char with) {
 }  // namespace
 
 int get_device_property(const DevicePort& port, DeviceSet set, const DeviceRecord& device, std::uint32_t property,
-                        TextString* text) {
-    static char empty[1] = {0};
+                        WideText* text) {
+    // One unit more than the platform is offered: a value stored without
+    // its terminator still ends, and no earlier value shows behind it.
+    auto read = [&](std::uint32_t* required, std::uint32_t* error) {
+        std::fill(text->begin(), text->end(), WideChar{0});
+        auto bytes = static_cast<std::uint32_t>((text->size() - 1) * sizeof(WideChar));
+        return port.read_property(set, device, property, text->data(), bytes, required, error);
+    };
+    if (text->empty()) text->assign(1, 0);
     std::uint32_t required = 0, error = 0;
-    void* buffer = text->buffer ? text->buffer : empty;
-    if (port.read_property(set, device, property, buffer, static_cast<std::uint32_t>(text->length), &required, &error))
-        return 0;
+    if (read(&required, &error)) return 0;
     if (error == ERROR_CODE_INVALID_DATA) return -1;
     if (error != ERROR_CODE_INSUFFICIENT_BUFFER || required > INT32_MAX) return -2;
-    if (!text_string_resize(text, static_cast<std::int32_t>(required)) || !text->buffer) return -2;
-    if (port.read_property(set, device, property, text->buffer, required, &required, &error)) return 0;
-    return -2;
+    try {
+        text->assign((required + 1) / sizeof(WideChar) + 1, 0);  // an odd byte count rounded up, and the terminator
+    } catch (const std::bad_alloc&) {
+        return -2;
+    }
+    return read(&required, &error) ? 0 : -2;
 }
 
 std::int32_t find_next_device(const DevicePort& port, DeviceSet set, const char* pattern, DeviceRecord* current,
                               std::int32_t start_index) {
     if (!pattern || !*pattern) return -3;
     if (start_index < 0) return -1;
-    ScopedString<char> ids;
+    WideText ids;
     for (std::int32_t member = start_index; port.enumerate(set, member, current); ++member) {
-        int read = get_device_property(port, set, *current, PROPERTY_HARDWARE_ID, ids.get());
+        int read = get_device_property(port, set, *current, PROPERTY_HARDWARE_ID, &ids);
         if (read == -1) continue;
         if (read != 0) return -2;
-        if (ids.get()->length > 0 && id_list_contains(*ids.get(), pattern)) return member;
+        if (id_list_contains(ids, pattern)) return member;
     }
     return -1;
 }
@@ -160,23 +154,13 @@ ListedDevice list_device(const DevicePort& port, DeviceSet set, std::int32_t mem
     listed.indent = indent;
     DeviceRecord device;
     if (!port.enumerate(set, member_index, &device)) return listed;
-    ScopedString<char> text;
-    if (get_device_property(port, set, device, PROPERTY_HARDWARE_ID, text.get()) != 0) return listed;
+    WideText text;
+    if (get_device_property(port, set, device, PROPERTY_HARDWARE_ID, &text) != 0) return listed;
     listed.readable = true;
-    listed.hardware_id = text_of(text.get());
-    if (get_device_property(port, set, device, PROPERTY_DEVICE_DESCRIPTION, text.get()) == 0) {
-        listed.description = text_of(text.get());
-        if (port.read_property_wide)
-            listed.wide_description = wide_device_property(port, set, device, PROPERTY_DEVICE_DESCRIPTION);
-    }
+    listed.hardware_id = text.c_str();  // the first ID of the list
+    if (get_device_property(port, set, device, PROPERTY_DEVICE_DESCRIPTION, &text) == 0)
+        listed.description = text.c_str();
     return listed;
-}
-
-std::string printed_hardware_id(const std::string& id) {
-    std::string printed = id;
-    for (char& c : printed)
-        if (c == '&' || c == '\\') c = ' ';
-    return printed;
 }
 
 namespace {
@@ -191,10 +175,10 @@ DeviceDetails gather_details(const DevicePort& port, DeviceSet set, const Device
 }  // namespace
 
 void gather_driver_details(const DevicePort& port, DeviceSet set, const DeviceRecord& device, DeviceDetails* details) {
-    ScopedString<char> service;
-    if (get_device_property(port, set, device, PROPERTY_SERVICE, service.get()) == 0 && *text_of(service.get())) {
-        details->service = text_of(service.get());
-        std::string binary = port.service_binary ? port.service_binary(details->service->c_str()) : std::string();
+    WideText service;
+    if (get_device_property(port, set, device, PROPERTY_SERVICE, &service) == 0 && service[0] != 0) {
+        details->service = service.c_str();
+        WideText binary = port.service_binary ? port.service_binary(details->service->c_str()) : WideText();
         if (!binary.empty() && port.file_line) details->binary = port.file_line(binary);
         details->service_state = gather_service_state(port, details->service->c_str());
     }
@@ -203,7 +187,7 @@ void gather_driver_details(const DevicePort& port, DeviceSet set, const DeviceRe
 
 std::string device_details_text(const DeviceDetails& details) {
     std::string text = "    state   : " + device_state_text(details) + "\n";
-    if (details.service) text += "    service : " + *details.service + "\n";
+    if (details.service) text += "    service : " + report_value_text(*details.service) + "\n";
     if (details.binary) text += "    file    : " + file_line_text(*details.binary);
     if (details.package) text += driver_package_lines(*details.package);
     if (details.service_state) text += service_state_lines(*details.service_state);
@@ -242,35 +226,35 @@ std::string device_state_text(const DeviceDetails& details) {
     return text;
 }
 
-std::string service_binary_path(const std::string& image_path, const std::string& system_root) {
-    std::string path = image_path;
-    std::size_t start = path.find_first_not_of(" \t");
-    if (start == std::string::npos) return "";
+WideText service_binary_path(const WideText& image_path, const WideText& system_root) {
+    WideText path = image_path;
+    std::size_t start = path.find_first_not_of(WIDE_TEXT(" \t"));
+    if (start == WideText::npos) return {};
     path.erase(0, start);
     if (path[0] == '"') {
         std::size_t close = path.find('"', 1);
-        path = path.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        path = path.substr(1, close == WideText::npos ? WideText::npos : close - 1);
     } else {
         // A program's arguments follow its name; a driver's path has none.
-        for (const char* end : {".exe ", ".EXE ", ".sys ", ".SYS "}) {
+        for (const WideChar* end : {WIDE_TEXT(".exe "), WIDE_TEXT(".EXE "), WIDE_TEXT(".sys "), WIDE_TEXT(".SYS ")}) {
             std::size_t at = path.find(end);
-            if (at != std::string::npos) path.resize(at + 4);
+            if (at != WideText::npos) path.resize(at + 4);
         }
     }
     while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
-    if (path.empty()) return "";
+    if (path.empty()) return {};
+    auto lower = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
     auto starts_with_ignoring_case = [&](const char* prefix) {
         std::size_t n = std::strlen(prefix);
         if (path.size() < n) return false;
         for (std::size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(path[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-                return false;
+            if (lower(path[i]) != lower(static_cast<unsigned char>(prefix[i]))) return false;
         return true;
     };
     if (starts_with_ignoring_case("\\??\\")) path.erase(0, 4);
     if (starts_with_ignoring_case("\\SystemRoot\\")) return system_root + path.substr(11);
     bool full = (path.size() >= 2 && path[1] == ':') || path[0] == '\\';
-    return full ? path : system_root + "\\" + path;
+    return full ? path : system_root + WIDE_TEXT("\\") + path;
 }
 
 bool gather_device_report(const DevicePort& port, const char* id_pattern, const char* options,
@@ -309,8 +293,8 @@ bool gather_device_report(const DevicePort& port, const char* id_pattern, const 
 std::string listed_device_lines(const ListedDevice& device) {
     if (!device.readable) return "";
     std::string margin(static_cast<std::size_t>(4 + (device.indent > 0 ? device.indent : 0)), ' ');
-    std::string text = margin + printed_hardware_id(device.hardware_id) + "\n";
-    if (device.description) text += margin + *device.description + "\n\n";
+    std::string text = margin + report_value_text(printed_hardware_id(device.hardware_id)) + "\n";
+    if (device.description) text += margin + report_value_text(*device.description) + "\n\n";
     return text;
 }
 

@@ -5,21 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "../config/text_string.h"
 #include "../files/file_line.h"
 #include "device_port.h"
 #include "driver_package.h"
 
 // One device as the report lists it. A device whose hardware IDs cannot be
 // read is listed without any line; one without a description gets only its
-// hardware-ID line.
+// hardware-ID line. Texts are exact, as the platform's wide form gives them.
 struct ListedDevice {
     bool readable = false;
-    std::string hardware_id;  // the first ID as the platform gives it
-    std::optional<std::string> description;
-    // The description from the platform's wide form, when the port reads it:
-    // exact where the 8-bit form has "?".
-    std::optional<WideText> wide_description;
+    WideText hardware_id;  // the first ID
+    std::optional<WideText> description;
     std::int32_t indent = 0;  // blanks between the margin and the text
 };
 
@@ -35,7 +31,7 @@ struct DeviceDetails {
     bool status_known = false;
     std::uint32_t status = 0;   // DN_* flags
     std::uint32_t problem = 0;  // CM_PROB_* number
-    std::optional<std::string> service;
+    std::optional<WideText> service;
     std::optional<FileLine> binary;  // the service binary's report line
     std::optional<DriverPackage> package;     // present once the driver was asked for
     std::optional<ServiceState> service_state;  // present when there is a service
@@ -80,7 +76,7 @@ const char* device_problem_name(std::uint32_t problem);
 // dropped, "\??\" dropped, "\SystemRoot\" and a path relative to the system
 // folder (the driver form "System32\drivers\x.sys") made full with
 // system_root. "" for an empty value.
-std::string service_binary_path(const std::string& image_path, const std::string& system_root);
+WideText service_binary_path(const WideText& image_path, const WideText& system_root);
 
 // A listed device's lines: nothing for an unreadable one.
 std::string listed_device_lines(const ListedDevice& device);
@@ -101,13 +97,21 @@ std::int32_t find_next_device(const DevicePort& port, DeviceSet set, const char*
 // Member index of the device with this instance handle, left in *current; -1 none.
 std::int32_t find_member_index(const DevicePort& port, DeviceSet set, std::uint32_t dev_inst, DeviceRecord* current);
 
-// The hardware ID as the report prints it: "&" and "\" made blanks.
-std::string printed_hardware_id(const std::string& id);
+// The hardware ID as the report prints it: "&" and "\" made blanks. In the
+// exact text, so that no byte of a double-byte character is taken for one.
+template <typename Text>
+Text printed_hardware_id(Text id) {
+    for (auto& c : id)
+        if (c == '&' || c == '\\') c = ' ';
+    return id;
+}
 
 // The device's two lines as the report lists it, indented.
 ListedDevice list_device(const DevicePort& port, DeviceSet set, std::int32_t member_index, std::int32_t indent);
 
-// Reads a property into text (grown as the platform asks). 0 done, -1 the
-// device lacks it, -2 any other failure.
+// Reads a property's wide form into text, grown as the platform asks and
+// reused from call to call: the platform's code units (a list's separators
+// too), then zeros to its end. 0 done, -1 the device lacks it, -2 any other
+// failure.
 int get_device_property(const DevicePort& port, DeviceSet set, const DeviceRecord& device, std::uint32_t property,
-                        TextString* text);
+                        WideText* text);

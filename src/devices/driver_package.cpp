@@ -2,15 +2,16 @@
 
 #include <cstdio>
 
-#include "../config/text_string.h"
+#include "../report/report_format.h"
+#include "../text/text_codec.h"
 #include "device_report.h"
 
 namespace {
 
 // A field's text from the device property, else from the driver key's value.
-std::optional<std::string> text_field(const DevicePort& port, DeviceSet set, const DeviceRecord& device,
-                                      DriverField field, const char* key_value) {
-    std::string text;
+std::optional<WideText> text_field(const DevicePort& port, DeviceSet set, const DeviceRecord& device,
+                                   DriverField field, const char* key_value) {
+    WideText text;
     std::uint64_t ticks = 0;
     if (port.driver_property && port.driver_property(set, device, field, &text, &ticks) && !text.empty()) return text;
     text.clear();
@@ -20,21 +21,20 @@ std::optional<std::string> text_field(const DevicePort& port, DeviceSet set, con
 }
 
 std::optional<DriverDate> date_field(const DevicePort& port, DeviceSet set, const DeviceRecord& device) {
-    std::string text;
+    WideText text;
     std::uint64_t ticks = 0;
     if (port.driver_property && port.driver_property(set, device, DriverField::date, &text, &ticks))
         if (auto date = driver_date_from_filetime(ticks)) return date;
     text.clear();
     if (port.driver_key_value && port.driver_key_value(set, device, "DriverDate", &text))
-        return driver_date_from_text(text);
+        return driver_date_from_text(wide_to_ansi(text.data(), text.size()));
     return std::nullopt;
 }
 
-std::optional<std::string> class_field(const DevicePort& port, DeviceSet set, const DeviceRecord& device) {
+std::optional<WideText> class_field(const DevicePort& port, DeviceSet set, const DeviceRecord& device) {
     if (auto text = text_field(port, set, device, DriverField::setup_class, nullptr)) return text;
-    ScopedString<char> name;
-    if (get_device_property(port, set, device, PROPERTY_CLASS, name.get()) == 0 && *text_of(name.get()))
-        return std::string(text_of(name.get()));
+    WideText name;
+    if (get_device_property(port, set, device, PROPERTY_CLASS, &name) == 0 && name[0] != 0) return name.c_str();
     return std::nullopt;
 }
 
@@ -53,7 +53,7 @@ std::string line(const char* label, const std::string& value) {
     return head + value + "\n";
 }
 
-std::string text_or_unknown(const std::optional<std::string>& value) { return value ? *value : "unknown"; }
+std::string text_or_unknown(const std::optional<WideText>& value) { return value ? report_value_text(*value) : "unknown"; }
 
 }  // namespace
 
@@ -68,7 +68,7 @@ DriverPackage gather_driver_package(const DevicePort& port, DeviceSet set, const
     return package;
 }
 
-ServiceState gather_service_state(const DevicePort& port, const char* service) {
+ServiceState gather_service_state(const DevicePort& port, const WideChar* service) {
     if (!port.service_state || !service || !*service) return {};
     return port.service_state(service);
 }

@@ -17,12 +17,12 @@ struct DriverDate {
 };
 
 struct DriverPackage {
-    std::optional<std::string> inf_path;     // "oem12.inf" or an in-box name
-    std::optional<std::string> provider;
+    std::optional<WideText> inf_path;     // "oem12.inf" or an in-box name
+    std::optional<WideText> provider;
     std::optional<DriverDate> date;
-    std::optional<std::string> version;
-    std::optional<std::string> matching_id;  // the device ID the driver was chosen for
-    std::optional<std::string> setup_class;  // the device's setup class name
+    std::optional<WideText> version;
+    std::optional<WideText> matching_id;  // the device ID the driver was chosen for
+    std::optional<WideText> setup_class;  // the device's setup class name
 };
 
 // The package of one device: each field from the device property first, then
@@ -31,7 +31,7 @@ struct DriverPackage {
 DriverPackage gather_driver_package(const DevicePort& port, DeviceSet set, const DeviceRecord& device);
 
 // What the service manager answers for a service; empty fields when it does not.
-ServiceState gather_service_state(const DevicePort& port, const char* service);
+ServiceState gather_service_state(const DevicePort& port, const WideChar* service);
 
 // The date from a FILETIME (100 ns ticks since 1601-01-01, UTC); empty for 0.
 std::optional<DriverDate> driver_date_from_filetime(std::uint64_t ticks);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "../support/advapi_windows.h"
-#include "../text/text_codec.h"
 #include "device_port_windows.h"
 #include "driver_package_windows.h"
 #include "setup_api_windows.h"
@@ -37,26 +36,10 @@ struct ServiceCloser {
 };
 using OwnedService = std::unique_ptr<std::remove_pointer_t<SC_HANDLE>, ServiceCloser>;
 
-// A text value of an open key in the system's code page; false when it is
-// missing or not text.
-bool key_text(HKEY key, const char* name, std::string* text) {
-    DWORD type = 0, size = 0;
-    if (advapi().query_value_a(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ))
-        return false;
-    std::string value(size + 1, '\0');
-    size = static_cast<DWORD>(value.size());
-    if (advapi().query_value_a(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) !=
-        ERROR_SUCCESS)
-        return false;
-    value.resize(std::strlen(value.c_str()));
-    *text = value;
-    return true;
-}
 
 }  // namespace
 
-bool driver_property(DeviceSet set, const DeviceRecord& device, DriverField field, std::string* text,
+bool driver_property(DeviceSet set, const DeviceRecord& device, DriverField field, WideText* text,
                      std::uint64_t* ticks) {
     GetDeviceProperty get = setup_api().get_device_property;
     SP_DEVINFO_DATA data;
@@ -75,24 +58,25 @@ bool driver_property(DeviceSet set, const DeviceRecord& device, DriverField fiel
         return true;
     }
     if (type != DEVPROP_TYPE_STRING) return false;
-    const WideChar* wide = reinterpret_cast<const WideChar*>(buffer.data());
-    std::size_t units = 0;
-    while (units < buffer.size() && wide[units] != 0) ++units;
-    *text = wide_to_ansi(wide, units);
+    *text = buffer.data();  // up to its terminator; the buffer has one more unit than the value
     return true;
 }
 
-bool driver_key_value(DeviceSet set, const DeviceRecord& device, const char* name, std::string* text) {
+bool driver_key_value(DeviceSet set, const DeviceRecord& device, const char* name, WideText* text) {
     SP_DEVINFO_DATA data;
     auto open_dev_reg_key = setup_api().open_dev_reg_key;
     if (!open_dev_reg_key || !advapi().loaded || !enumerate_data(set, device.member, &data)) return false;
     HKEY key = open_dev_reg_key(set, &data, DICS_FLAG_GLOBAL, 0, DIREG_DRV, KEY_READ);
     if (key == INVALID_HANDLE_VALUE || key == nullptr) return false;
     UniqueKey owned(key);
-    return key_text(key, name, text);
+    std::wstring wide_name(name, name + std::strlen(name));  // an ASCII name
+    std::optional<std::wstring> value = registry_text(key, wide_name.c_str());
+    if (!value) return false;
+    *text = *value;
+    return true;
 }
 
-ServiceState query_service_state(const char* service) {
+ServiceState query_service_state(const WideChar* service) {
     ServiceState state;
     const Advapi& api = advapi();
     if (!api.loaded) return state;

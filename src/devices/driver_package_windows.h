@@ -8,7 +8,7 @@
 // The driver package's sources behind DevicePort: the device properties
 // (where the platform has them), the driver's registry key and the service
 // manager. Each asks for read access only.
-bool driver_property(DeviceSet set, const DeviceRecord& device, DriverField field, std::string* text,
+bool driver_property(DeviceSet set, const DeviceRecord& device, DriverField field, WideText* text,
                      std::uint64_t* ticks);
-bool driver_key_value(DeviceSet set, const DeviceRecord& device, const char* name, std::string* text);
-ServiceState query_service_state(const char* service);
+bool driver_key_value(DeviceSet set, const DeviceRecord& device, const char* name, WideText* text);
+ServiceState query_service_state(const WideChar* service);

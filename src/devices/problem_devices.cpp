@@ -24,10 +24,10 @@ bool gather_problem_devices(const DevicePort& port, ProblemDeviceReport* report,
         if (!found.device.readable) {
             // A device in trouble is listed even without a hardware ID.
             found.device.readable = true;
-            found.device.hardware_id = "unknown";
-            ScopedString<char> text;
-            if (get_device_property(port, set, record, PROPERTY_DEVICE_DESCRIPTION, text.get()) == 0)
-                found.device.description = text_of(text.get());
+            found.device.hardware_id = WIDE_TEXT("unknown");
+            WideText text;
+            if (get_device_property(port, set, record, PROPERTY_DEVICE_DESCRIPTION, &text) == 0)
+                found.device.description = text.c_str();
         }
         if (details) gather_driver_details(port, set, record, &found.details);
         report->devices.push_back(std::move(found));

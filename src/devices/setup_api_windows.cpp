@@ -9,8 +9,7 @@ const SetupApi& setup_api() {
             look_up_function(module, "SetupDiGetClassDevsA", &found.get_class_devs);
             look_up_function(module, "SetupDiDestroyDeviceInfoList", &found.destroy_device_info_list);
             look_up_function(module, "SetupDiEnumDeviceInfo", &found.enum_device_info);
-            look_up_function(module, "SetupDiGetDeviceRegistryPropertyA", &found.get_registry_property);
-            look_up_function(module, "SetupDiGetDeviceRegistryPropertyW", &found.get_registry_property_wide);
+            look_up_function(module, "SetupDiGetDeviceRegistryPropertyW", &found.get_registry_property);
             look_up_function(module, "SetupDiOpenDevRegKey", &found.open_dev_reg_key);
             look_up_function(module, "SetupDiGetDevicePropertyW", &found.get_device_property);
         }

@@ -15,8 +15,7 @@ struct SetupApi {
     decltype(&SetupDiGetClassDevsA) get_class_devs = nullptr;
     decltype(&SetupDiDestroyDeviceInfoList) destroy_device_info_list = nullptr;
     decltype(&SetupDiEnumDeviceInfo) enum_device_info = nullptr;
-    decltype(&SetupDiGetDeviceRegistryPropertyA) get_registry_property = nullptr;
-    decltype(&SetupDiGetDeviceRegistryPropertyW) get_registry_property_wide = nullptr;
+    decltype(&SetupDiGetDeviceRegistryPropertyW) get_registry_property = nullptr;
     decltype(&SetupDiOpenDevRegKey) open_dev_reg_key = nullptr;
     GetDeviceProperty get_device_property = nullptr;
 };

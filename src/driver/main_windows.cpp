@@ -109,9 +109,9 @@ void report_entry(WideString* name, bool in_folder_part) {
 // A driver binary's line in a device's details: the file report's own line.
 // The driver belongs to the 64-bit system, so the 32-bit program looks for
 // it in the system's own folders, not in the ones WoW64 shows it.
-FileLine device_file_line(const std::string& path) {
+FileLine device_file_line(const WideText& path) {
     ScopedString<WideChar> name;
-    wide_string_assign_text(name.get(), path.c_str());
+    wide_string_assign(name.get(), path.c_str());
     FileLine line;
     {
         // Only file reads while the redirection is off: the hash, not the
@@ -194,7 +194,6 @@ void write_report(RunConfig* config, bool wow64) {
     bool devices_shown = summary.major > 4 && !invalid_path;
     DevicePort port = real_device_port();
     port.file_line = device_file_line;
-    if (!json_report) port.read_property_wide = nullptr;  // only the JSON shows the wide names
     if (devices_shown && config->device_ids.count > 0) {
         report_print("Device info\n\n");
         for (int i = 0; i < config->device_ids.count; ++i) {

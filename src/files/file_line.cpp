@@ -56,11 +56,13 @@ int build_kind(const ModuleLineFields& f) {
 
 std::string module_fields_text(const ModuleLineFields& f) {
     // Piece by piece, as each piece has always been converted on its own.
-    std::string text = report_text("%ls", or_unknown(f.file_version));
-    text += report_text(" : %ls", or_unknown(f.file_version_string));
-    text += report_text(" : %ls", or_unknown(f.module_info_version));
+    // The texts come from the file's version resource: a control character
+    // in one must not break the line.
+    std::string text = report_value_text(or_unknown(f.file_version));
+    text += " : " + report_value_text(or_unknown(f.file_version_string));
+    text += " : " + report_value_text(or_unknown(f.module_info_version));
     text += report_text(" [%c]", "RTD"[build_kind(f)]);
-    if (f.special_build) text += report_text(" (%ls)", or_unknown(f.special_build_text));
+    if (f.special_build) text += " (" + report_value_text(or_unknown(f.special_build_text)) + ")";
     return text + "\n";
 }
 

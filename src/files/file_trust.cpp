@@ -80,7 +80,7 @@ std::string file_trust_text(const FileTrust& trust) {
                 (trust.hash->known ? hex_text(trust.hash->sha256.data(), trust.hash->sha256.size()) : "unknown") + "\n";
     if (trust.signature) {
         text += "    signature : " + signature_verdict_text(*trust.signature) + "\n";
-        if (trust.signature->signer) text += report_text("    signer    : %ls\n", trust.signature->signer->c_str());
+        if (trust.signature->signer) text += "    signer    : " + report_value_text(*trust.signature->signer) + "\n";
     }
     return text;
 }

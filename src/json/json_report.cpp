@@ -9,10 +9,6 @@ namespace {
 
 Json text_or_null(const std::optional<WideText>& text) { return text ? Json(wide_to_utf8(*text)) : Json(nullptr); }
 
-Json text_or_null(const std::optional<std::string>& text) {
-    return text ? Json(code_page_to_utf8(*text)) : Json(nullptr);
-}
-
 Json device_state_json(const DeviceDetails& details) {
     if (!details.status_known) return nullptr;
     bool has_problem = (details.status & NODE_HAS_PROBLEM) != 0;
@@ -152,9 +148,7 @@ Json listed_file_json(const FileLine& line, bool in_folder_part) {
 
 Json listed_device_json(const ListedDevice& device) {
     if (!device.readable) return {{"hardware_id", nullptr}, {"description", nullptr}};
-    Json description = device.wide_description ? text_or_null(device.wide_description)
-                                               : text_or_null(device.description);
-    return {{"hardware_id", code_page_to_utf8(device.hardware_id)}, {"description", description}};
+    return {{"hardware_id", wide_to_utf8(device.hardware_id)}, {"description", text_or_null(device.description)}};
 }
 
 Json device_details_json(const DeviceDetails& details) {

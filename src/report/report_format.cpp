@@ -213,3 +213,11 @@ std::string report_text(const char* format, ...) {
     va_end(args);
     return text;
 }
+
+std::string report_value_text(const WideChar* text) {
+    if (!text) return {};
+    std::basic_string<WideChar> line(text);
+    for (WideChar& c : line)
+        if (c < 0x20 || c == 0x7F) c = '?';
+    return wide_to_ansi(line.data(), line.size());
+}

@@ -11,13 +11,8 @@ namespace {
 const char UNKNOWN[] = "unknown";
 
 // A value on one report line: a control character (a line break in a
-// firmware string, say) would break the section's shape, so it shows as "?".
-std::string value_text(const WideText& value) {
-    WideText line = value;
-    for (WideChar& c : line)
-        if (c < 0x20 || c == 0x7F) c = '?';
-    return report_text("%ls", line.c_str());
-}
+// firmware string, say) shows as "?".
+std::string value_text(const WideText& value) { return report_value_text(value); }
 
 std::string value_text(const std::optional<WideText>& value) { return value ? value_text(*value) : UNKNOWN; }
 

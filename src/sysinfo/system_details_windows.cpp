@@ -30,24 +30,6 @@ UniqueKey open_machine_key(const wchar_t* path) {
     return UniqueKey(key);
 }
 
-std::optional<WideText> registry_text(HKEY key, const wchar_t* name) {
-    DWORD type = 0, size = 0;
-    if (advapi().query_value_w(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
-    if ((type != REG_SZ && type != REG_EXPAND_SZ) || size == 0) return std::nullopt;
-    // Room for a terminator the stored value may lack.
-    std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
-    DWORD got = static_cast<DWORD>((buffer.size() - 1) * sizeof(wchar_t));
-    if (advapi().query_value_w(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &got) !=
-            ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ))
-        return std::nullopt;
-    // The stored size may count a terminator, or more than the text.
-    WideText text(buffer.data(), got / sizeof(wchar_t));
-    if (std::size_t end = text.find(L'\0'); end != WideText::npos) text.resize(end);
-    if (text.empty()) return std::nullopt;
-    return text;
-}
-
 std::optional<std::uint32_t> registry_number(HKEY key, const wchar_t* name) {
     DWORD type = 0, value = 0, size = sizeof value;
     if (advapi().query_value_w(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "code_page_support.h"
 #include "devices/device_report.h"
 #include "devices/problem_devices.h"
 #include "report_test_support.h"
@@ -30,8 +31,11 @@ struct FakeDevice {
     std::uint64_t date_ticks = 0;
     std::map<std::string, std::string> driver_key = {};
     std::optional<std::string> class_name = std::nullopt;
-    std::optional<std::u16string> wide_description = std::nullopt;  // what the wide read gives
+    // The description when it holds characters beyond Latin-1, which the
+    // narrow fields of this table cannot.
+    std::optional<std::u16string> wide_description = std::nullopt;
 };
+
 
 struct FakeTree {
     std::vector<FakeDevice> devices;
@@ -82,7 +86,7 @@ struct FakeTree {
                std::uint32_t* required, std::uint32_t* error) {
                 ++current->property_reads;
                 const FakeDevice& d = current->devices[static_cast<std::size_t>(device.member)];
-                std::string bytes;
+                std::u16string units;
                 if (property == PROPERTY_HARDWARE_ID) {
                     if (d.unreadable_ids) {
                         *error = 5;
@@ -92,28 +96,29 @@ struct FakeTree {
                         *error = ERROR_CODE_INVALID_DATA;
                         return false;
                     }
-                    for (const auto& id : *d.ids) bytes += id + '\0';
-                    bytes += '\0';
+                    for (const auto& id : *d.ids) units += latin1_to_wide(id) + u'\0';
+                    units += u'\0';
                 } else if (property == PROPERTY_SERVICE || property == PROPERTY_CLASS) {
                     const auto& value = property == PROPERTY_SERVICE ? d.service : d.class_name;
                     if (!value) {
                         *error = ERROR_CODE_INVALID_DATA;
                         return false;
                     }
-                    bytes = *value + '\0';
+                    units = latin1_to_wide(*value) + u'\0';
                 } else {
-                    if (!d.description) {
+                    if (!d.description && !d.wide_description) {
                         *error = ERROR_CODE_INVALID_DATA;
                         return false;
                     }
-                    bytes = *d.description + '\0';
+                    units = (d.wide_description ? *d.wide_description : latin1_to_wide(*d.description)) + u'\0';
                 }
-                if (size < bytes.size()) {
-                    *required = static_cast<std::uint32_t>(bytes.size());
+                auto bytes = static_cast<std::uint32_t>(units.size() * sizeof(char16_t));
+                if (size < bytes) {
+                    *required = bytes;
                     *error = ERROR_CODE_INSUFFICIENT_BUFFER;
                     return false;
                 }
-                std::memcpy(buffer, bytes.data(), bytes.size());
+                std::memcpy(buffer, units.data(), bytes);
                 return true;
             },
             [](Relation relation, std::uint32_t dev_inst, std::uint32_t* out) {
@@ -150,17 +155,18 @@ struct FakeTree {
                     }
                 return false;
             },
-            [](const char* service) -> std::string {
-                return std::string(service) == "nobinary" ? "" : std::string("C:\\drivers\\") + service + ".sys";
+            [](const char16_t* service) -> std::u16string {
+                std::u16string name = service;
+                return name == u"nobinary" ? u"" : u"C:\\drivers\\" + name + u".sys";
             },
-            [](const std::string& path) {
+            [](const std::u16string& path) {
                 FileLine line;
-                line.path.assign(path.begin(), path.end());
+                line.path = path;
                 line.found = line.module = true;
                 line.file_version = u"6.1.0.0";
                 return line;
             },
-            [](DeviceSet, const DeviceRecord& device, DriverField field, std::string* text, std::uint64_t* ticks) {
+            [](DeviceSet, const DeviceRecord& device, DriverField field, std::u16string* text, std::uint64_t* ticks) {
                 const FakeDevice& d = current->devices[static_cast<std::size_t>(device.member)];
                 if (field == DriverField::date) {
                     *ticks = d.date_ticks;
@@ -168,36 +174,19 @@ struct FakeTree {
                 }
                 auto it = d.properties.find(field);
                 if (it == d.properties.end()) return false;
-                *text = it->second;
+                *text = latin1_to_wide(it->second);
                 return true;
             },
-            [](DeviceSet, const DeviceRecord& device, const char* name, std::string* text) {
+            [](DeviceSet, const DeviceRecord& device, const char* name, std::u16string* text) {
                 const FakeDevice& d = current->devices[static_cast<std::size_t>(device.member)];
                 auto it = d.driver_key.find(name);
                 if (it == d.driver_key.end()) return false;
-                *text = it->second;
+                *text = latin1_to_wide(it->second);
                 return true;
             },
-            [](const char* service) {
-                auto it = current->services.find(service);
+            [](const char16_t* service) {
+                auto it = current->services.find(wide_to_latin1(service));
                 return it == current->services.end() ? ServiceState{} : it->second;
-            },
-            [](DeviceSet, const DeviceRecord& device, std::uint32_t property, void* buffer, std::uint32_t size,
-               std::uint32_t* required, std::uint32_t* error) {
-                const FakeDevice& d = current->devices[static_cast<std::size_t>(device.member)];
-                if (property != PROPERTY_DEVICE_DESCRIPTION || !d.wide_description) {
-                    *error = ERROR_CODE_INVALID_DATA;
-                    return false;
-                }
-                std::u16string units = *d.wide_description + u'\0';
-                auto bytes = static_cast<std::uint32_t>(units.size() * sizeof(char16_t));
-                if (size < bytes) {
-                    *required = bytes;
-                    *error = ERROR_CODE_INSUFFICIENT_BUFFER;
-                    return false;
-                }
-                std::memcpy(buffer, units.data(), bytes);
-                return true;
             },
         };
     }
@@ -342,22 +331,30 @@ TEST(DeviceReport, DetailsOfMatchedDevicesOnly) {
     EXPECT_NE(text.find("device no.4:\n\n" + camera_block + "parents:"), std::string::npos) << text;
 }
 
-// The wide form of a description is read when the port can (a long one
-// grows the buffer), kept beside the 8-bit one, and never changes the text.
-TEST(DeviceReport, WideDescriptionsBesideTheText) {
+// Every text comes exact from the platform's wide form and stays so in the
+// record (the JSON prints it). The text shows it in the code page (Latin-1
+// on the host) with "?" for a character the code page lacks and for a
+// control character: a line break in a value never makes a line of its own.
+TEST(DeviceReport, MachineTextsExactInTheRecordOneLineEachInTheText) {
     FakeTree tree = sample_tree();
-    const std::u16string long_name = u"Мышь " + std::u16string(300, u'ж');
-    tree.devices[4].wide_description = long_name;  // the mouse
-    DeviceEntryReport with_wide, without_wide;
-    ASSERT_TRUE(gather_device_report(tree.port(), "USB\\", "P", &with_wide));
-    DevicePort narrow_only = tree.port();
-    narrow_only.read_property_wide = nullptr;
-    ASSERT_TRUE(gather_device_report(narrow_only, "USB\\", "P", &without_wide));
-    ASSERT_EQ(with_wide.matches.size(), 4u);
-    EXPECT_EQ(with_wide.matches[1].device.wide_description, long_name);
-    EXPECT_EQ(with_wide.matches[0].device.wide_description, std::nullopt);  // the hub: its wide read fails
-    EXPECT_EQ(without_wide.matches[1].device.wide_description, std::nullopt);
-    EXPECT_EQ(device_report_text(with_wide), device_report_text(without_wide));
+    const std::u16string description = u"\u041C\u044B\u0448\u044C caf\u00E9\x01\r\nclass   : fake";
+    const std::string provider = "A\"B\\C\r\nclass   : fake";
+    FakeDevice& mouse = tree.devices[4];
+    mouse.wide_description = description;
+    mouse.ids = std::vector<std::string>{"USB\\VID_1111&PID_0001\tx"};
+    mouse.driver_key = {{"ProviderName", provider}, {"DriverVersion", "1.0\x7f"}};
+    DeviceEntryReport record;
+    ASSERT_TRUE(gather_device_report(tree.port(), "PID_0001", "", &record, true));
+    ASSERT_EQ(record.matches.size(), 1u);
+    const MatchedDevice& match = record.matches[0];
+    EXPECT_EQ(match.device.description, description);
+    EXPECT_EQ(match.device.hardware_id, u"USB\\VID_1111&PID_0001\tx");
+    EXPECT_EQ(match.details->package->provider, latin1_to_wide(provider));
+    EXPECT_EQ(device_report_text(record),
+              "device no.1:\n\n    USB VID_1111 PID_0001?x\n    ???? caf\xE9???class   : fake\n\n"
+              "    state   : unknown\n"
+              "    inf     : unknown\n    provider: A\"B\\C??class   : fake\n    date    : unknown\n"
+              "    version : 1.0?\n    match id: unknown\n    class   : unknown\n\n\n\n");
 }
 
 TEST(DeviceReport, StatesAndProblemNames) {
@@ -385,20 +382,21 @@ TEST(DeviceReport, StatesAndProblemNames) {
 
 TEST(DeviceReport, ServiceBinaryPaths) {
     const struct {
-        const char* image_path;
-        const char* full;
+        std::u16string image_path;
+        std::u16string full;
     } cases[] = {
-        {"\\SystemRoot\\System32\\drivers\\usbhub.sys", "C:\\Windows\\System32\\drivers\\usbhub.sys"},
-        {"\\systemroot\\system32\\drivers\\x.sys", "C:\\Windows\\system32\\drivers\\x.sys"},
-        {"System32\\drivers\\usbhub.sys", "C:\\Windows\\System32\\drivers\\usbhub.sys"},
-        {"\\??\\C:\\Drivers\\x.sys", "C:\\Drivers\\x.sys"},
-        {"C:\\windows\\system32\\winedevice.exe", "C:\\windows\\system32\\winedevice.exe"},
-        {"\"C:\\Program Files\\App\\svc.exe\" -service", "C:\\Program Files\\App\\svc.exe"},
-        {"C:\\Windows\\system32\\svchost.exe -k netsvcs", "C:\\Windows\\system32\\svchost.exe"},
-        {"  ", ""},
-        {"", ""},
+        {u"\\SystemRoot\\System32\\drivers\\usbhub.sys", u"C:\\Windows\\System32\\drivers\\usbhub.sys"},
+        {u"\\systemroot\\system32\\drivers\\x.sys", u"C:\\Windows\\system32\\drivers\\x.sys"},
+        {u"System32\\drivers\\usbhub.sys", u"C:\\Windows\\System32\\drivers\\usbhub.sys"},
+        {u"\\??\\C:\\Drivers\\x.sys", u"C:\\Drivers\\x.sys"},
+        {u"C:\\windows\\system32\\winedevice.exe", u"C:\\windows\\system32\\winedevice.exe"},
+        {u"\"C:\\Program Files\\App\\svc.exe\" -service", u"C:\\Program Files\\App\\svc.exe"},
+        {u"C:\\Windows\\system32\\svchost.exe -k netsvcs", u"C:\\Windows\\system32\\svchost.exe"},
+        {u"System32\\drivers\\\u03A9mega.sys", u"C:\\Windows\\System32\\drivers\\\u03A9mega.sys"},  // exact
+        {u"  ", u""},
+        {u"", u""},
     };
-    for (const auto& c : cases) EXPECT_EQ(service_binary_path(c.image_path, "C:\\Windows"), c.full) << c.image_path;
+    for (const auto& c : cases) EXPECT_EQ(service_binary_path(c.image_path, u"C:\\Windows"), c.full) << wide_to_latin1(c.image_path);
 }
 
 TEST(DeviceReport, TheWalkFillsARecordThatIsPrintedWhole) {
@@ -409,12 +407,12 @@ TEST(DeviceReport, TheWalkFillsARecordThatIsPrintedWhole) {
     ASSERT_TRUE(gather_device_report(tree.port(), "PID_0001", "N0,P,N7", &record));
     ASSERT_EQ(record.matches.size(), 1u);
     const MatchedDevice& mouse = record.matches[0];
-    EXPECT_EQ(mouse.device.hardware_id, "USB\\VID_1111&PID_0001");  // raw; the text makes blanks
-    EXPECT_EQ(mouse.device.description, "Mouse");
+    EXPECT_EQ(mouse.device.hardware_id, u"USB\\VID_1111&PID_0001");  // raw; the text makes blanks
+    EXPECT_EQ(mouse.device.description, u"Mouse");
     EXPECT_TRUE(mouse.parents_asked);
     ASSERT_EQ(mouse.parents.size(), 3u);
-    EXPECT_EQ(mouse.parents[0].hardware_id, "USB\\ROOT_HUB");
-    EXPECT_EQ(mouse.parents[2].hardware_id, "ROOT\\SYSTEM");
+    EXPECT_EQ(mouse.parents[0].hardware_id, u"USB\\ROOT_HUB");
+    EXPECT_EQ(mouse.parents[2].hardware_id, u"ROOT\\SYSTEM");
     EXPECT_EQ(mouse.parents[2].indent, 12);
     ASSERT_EQ(mouse.neighbourhoods.size(), 2u);
     EXPECT_EQ(mouse.neighbourhoods[0].level, 0);
@@ -467,18 +465,21 @@ TEST(DeviceReport, PropertyBufferGrowsToWhatThePlatformAsks) {
     FakeTree tree = sample_tree();
     tree.port();
     DeviceRecord mouse{4, 5};
-    ScopedString<char> text;
-    EXPECT_EQ(get_device_property(tree.port(), &tree, mouse, PROPERTY_DEVICE_DESCRIPTION, text.get()), 0);
-    EXPECT_STREQ(text_of(text.get()), "Mouse");
-    EXPECT_EQ(text.get()->length, 6);  // the size the platform asked for
-    EXPECT_EQ(text.get()->capacity, 7);
+    std::u16string text;
+    EXPECT_EQ(get_device_property(tree.port(), &tree, mouse, PROPERTY_DEVICE_DESCRIPTION, &text), 0);
+    // The size the platform asked for, 12 bytes, and a unit it is never offered.
+    EXPECT_EQ(text, std::u16string(u"Mouse\0\0", 7));
     int reads = tree.property_reads;
-    EXPECT_EQ(get_device_property(tree.port(), &tree, DeviceRecord{5, 6}, PROPERTY_DEVICE_DESCRIPTION, text.get()), 0);
+    EXPECT_EQ(get_device_property(tree.port(), &tree, DeviceRecord{5, 6}, PROPERTY_DEVICE_DESCRIPTION, &text), 0);
     EXPECT_EQ(tree.property_reads - reads, 2);  // "Keyboard" needs more: asked twice
-    EXPECT_STREQ(text_of(text.get()), "Keyboard");
-    EXPECT_EQ(get_device_property(tree.port(), &tree, DeviceRecord{9, 10}, PROPERTY_HARDWARE_ID, text.get()), -1);
+    EXPECT_EQ(std::u16string(text.c_str()), u"Keyboard");
+    reads = tree.property_reads;
+    EXPECT_EQ(get_device_property(tree.port(), &tree, mouse, PROPERTY_DEVICE_DESCRIPTION, &text), 0);
+    EXPECT_EQ(tree.property_reads - reads, 1);  // fits in what "Keyboard" left; nothing of it stays behind
+    EXPECT_EQ(text, std::u16string(u"Mouse\0\0\0\0\0", 10));
+    EXPECT_EQ(get_device_property(tree.port(), &tree, DeviceRecord{9, 10}, PROPERTY_HARDWARE_ID, &text), -1);
     tree.devices[0].unreadable_ids = true;
-    EXPECT_EQ(get_device_property(tree.port(), &tree, DeviceRecord{0, 1}, PROPERTY_HARDWARE_ID, text.get()), -2);
+    EXPECT_EQ(get_device_property(tree.port(), &tree, DeviceRecord{0, 1}, PROPERTY_HARDWARE_ID, &text), -2);
 }
 
 }  // namespace

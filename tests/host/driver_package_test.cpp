@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "code_page_support.h"
 #include "devices/driver_package.h"
 
 namespace {
@@ -30,16 +31,17 @@ DevicePort port_over(const Sources& s) {
             *error = ERROR_CODE_INVALID_DATA;
             return false;
         }
-        std::string bytes = *sources->class_property + '\0';
-        if (size < bytes.size()) {
-            *required = static_cast<std::uint32_t>(bytes.size());
+        std::u16string units = latin1_to_wide(*sources->class_property) + u'\0';
+        auto bytes = static_cast<std::uint32_t>(units.size() * sizeof(char16_t));
+        if (size < bytes) {
+            *required = bytes;
             *error = ERROR_CODE_INSUFFICIENT_BUFFER;
             return false;
         }
-        std::memcpy(buffer, bytes.data(), bytes.size());
+        std::memcpy(buffer, units.data(), bytes);
         return true;
     };
-    port.driver_property = [](DeviceSet, const DeviceRecord&, DriverField field, std::string* text,
+    port.driver_property = [](DeviceSet, const DeviceRecord&, DriverField field, std::u16string* text,
                               std::uint64_t* ticks) {
         if (field == DriverField::date) {
             *ticks = sources->date_ticks;
@@ -47,13 +49,13 @@ DevicePort port_over(const Sources& s) {
         }
         auto it = sources->properties.find(field);
         if (it == sources->properties.end()) return false;
-        *text = it->second;
+        *text = latin1_to_wide(it->second);
         return true;
     };
-    port.driver_key_value = [](DeviceSet, const DeviceRecord&, const char* name, std::string* text) {
+    port.driver_key_value = [](DeviceSet, const DeviceRecord&, const char* name, std::u16string* text) {
         auto it = sources->driver_key.find(name);
         if (it == sources->driver_key.end()) return false;
-        *text = it->second;
+        *text = latin1_to_wide(it->second);
         return true;
     };
     return port;
@@ -117,7 +119,7 @@ TEST(DriverPackage, APortWithoutSourcesGivesUnknownLines) {
         return false;
     };
     EXPECT_EQ(package_text(port), lines("unknown", "unknown", "unknown", "unknown", "unknown", "unknown"));
-    EXPECT_FALSE(gather_service_state(port, "svc").start_type);
+    EXPECT_FALSE(gather_service_state(port, u"svc").start_type);
 }
 
 TEST(DriverPackage, DatesFromTheirTwoForms) {

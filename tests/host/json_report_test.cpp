@@ -131,7 +131,7 @@ TEST(JsonReport, SystemSummaryAndCpuid) {
     EXPECT_EQ(cpuid_json(nullptr, 40), Json::array());
 }
 
-ListedDevice listed(const char* id, const char* description) {
+ListedDevice listed(const char16_t* id, const char16_t* description) {
     ListedDevice d;
     d.readable = true;
     d.hardware_id = id;
@@ -141,20 +141,19 @@ ListedDevice listed(const char* id, const char* description) {
 
 TEST(JsonReport, Devices) {
     MatchedDevice hub;
-    hub.device = listed("USB\\ROOT_HUB&VID_1", "USB hub");
-    hub.device.wide_description = u"USB-Hub \u2116 1";  // exact where the 8-bit form has "?"
+    hub.device = listed(u"USB\\ROOT_HUB&VID_1", u"USB-Hub \u2116 1\r\n");  // exact, a line break too
     DeviceDetails details;
     details.status_known = true;
     details.status = NODE_HAS_PROBLEM;
     details.problem = 28;
-    details.service = "usbhub";
+    details.service = u"usbhub";
     details.binary = module_line(u"C:\\drivers\\usbhub.sys");
     hub.details = details;
     hub.parents_asked = true;
-    hub.parents = {listed("PCI\\ROOT", nullptr), ListedDevice{}};
-    hub.neighbourhoods = {{0, {}}, {2, {listed("ACPI\\PNP0A03", "Bus")}}};
+    hub.parents = {listed(u"PCI\\ROOT", nullptr), ListedDevice{}};
+    hub.neighbourhoods = {{0, {}}, {2, {listed(u"ACPI\\PNP0A03", u"Bus")}}};
     MatchedDevice plain_match;
-    plain_match.device = listed("USB\\VID_1111&PID_0001", "Mouse");
+    plain_match.device = listed(u"USB\\VID_1111&PID_0001", u"Mouse");
     DeviceEntryReport entry;
     entry.matches = {hub, plain_match};
 
@@ -164,7 +163,7 @@ TEST(JsonReport, Devices) {
     ASSERT_EQ(json["matches"].size(), 2u);
     nlohmann::json first = plain(json["matches"][0]);
     first["details"].erase("file");
-    EXPECT_EQ(first, parsed(R"j({"hardware_id":"USB\\ROOT_HUB&VID_1","description":"USB-Hub \u2116 1",
+    EXPECT_EQ(first, parsed(R"j({"hardware_id":"USB\\ROOT_HUB&VID_1","description":"USB-Hub \u2116 1\r\n",
         "details":{"state":{"started":false,"status":1024,"problem":28,"problem_name":"drivers not installed"},
                    "service":"usbhub"},
         "parents":[{"hardware_id":"PCI\\ROOT","description":null},{"hardware_id":null,"description":null}],
@@ -240,11 +239,12 @@ TEST(JsonReport, OptInDetails) {
     EXPECT_FALSE(plain(file_line_json(module_line(u"C:\\b.dll"))).contains("sha256"));  // not asked
 
     DriverPackage package;
-    package.inf_path = "oem12.inf";
+    package.inf_path = u"oem12.inf";
+    package.provider = u"JC Provider \u03A9mega \u041F\u0440\u043E\r\nclass   : fake";
     package.date = DriverDate{2006, 6, 21};
-    package.setup_class = "Net";
+    package.setup_class = u"Net";
     EXPECT_EQ(plain(driver_package_json(package)),
-              parsed(R"j({"inf":"oem12.inf","provider":null,"date":"2006-06-21","version":null,"matching_id":null,
+              parsed(R"j({"inf":"oem12.inf","provider":"JC Provider \u03A9mega \u041F\u0440\u043E\r\nclass   : fake","date":"2006-06-21","version":null,"matching_id":null,
                           "class":"Net"})j"));
     EXPECT_EQ(plain(service_state_json(ServiceState{4, 1})),
               parsed(R"j({"start_type":4,"start":"disabled","current_state":1,"status":"stopped"})j"));
@@ -257,7 +257,7 @@ TEST(JsonReport, OptInDetails) {
     details.service_state = ServiceState{4, 1};
     EXPECT_EQ(plain(device_details_json(details))["package"]["inf"], "oem12.inf");
     ProblemDeviceReport problems;
-    problems.devices = {{listed("USB\\VID_1", "Hub"), details}};
+    problems.devices = {{listed(u"USB\\VID_1", u"Hub"), details}};
     nlohmann::json listed_problems = plain(problem_devices_json(problems));
     ASSERT_EQ(listed_problems.size(), 1u);
     EXPECT_EQ(listed_problems[0]["hardware_id"], "USB\\VID_1");
@@ -329,7 +329,7 @@ TEST(JsonStream, DocumentsOfEveryRecordKindMatchTheSchema) {
     json_stream_item(&out.stream, listed_file_json(special, false));
     json_stream_list_begin(&out.stream, "devices");
     MatchedDevice match;
-    match.device = listed("PCI\\VEN_8086", nullptr);
+    match.device = listed(u"PCI\\VEN_8086", nullptr);
     DeviceDetails details;
     details.binary = FileLine{};
     details.package = DriverPackage{};
@@ -342,7 +342,7 @@ TEST(JsonStream, DocumentsOfEveryRecordKindMatchTheSchema) {
     json_stream_item(&out.stream, device_entry_json("PCI", "", entry));
     json_stream_item(&out.stream, device_entry_json("NONE", "P", DeviceEntryReport{}));
     ProblemDeviceReport problems;
-    problems.devices = {{listed("PCI\\VEN_1", "Adapter"), details}};
+    problems.devices = {{listed(u"PCI\\VEN_1", u"Adapter"), details}};
     json_stream_member(&out.stream, "problem_devices", problem_devices_json(problems));
     SystemDetails system;
     system.ansi_code_page = 932;

@@ -87,3 +87,30 @@ TEST(ReportFormat, UnshowableCharactersBecomeQuestionMarksAndTheLineGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value from the machine keeps to its line: each control character (a
+// line break, a tab, an escape, DEL) is one "?", anything else is printed as
+// %ls prints it; the value ends at its terminator.
+TEST(ReportFormat, MachineValuesShowControlCharactersAsQuestionMarks) {
+    const struct {
+        std::u16string value;
+        std::string text;
+    } cases[] = {
+        {u"6.1.7601.17514", "6.1.7601.17514"},
+        {u"A\"B\\C\r\nclass   : fake", "A\"B\\C??class   : fake"},
+        {u"tab\there\x1b[2J", "tab?here?[2J"},
+        {std::u16string(u"\x00\x01\x1f\x20\x7f\x80\xa0", 7), ""},  // cut at the terminator
+        {u"\x01\x1f\x20\x7f\x80\xa0~", "?? ?\x80\xa0~"},            // C1 and no-break space are the code page's
+        {u"caf\u00e9 \u0416\U0001F600", "caf\xe9 ??"},
+        {u"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(report_value_text(c.value), c.text) << c.text;
+        EXPECT_EQ(report_value_text(c.value.c_str()), c.text) << c.text;
+    }
+    EXPECT_EQ(report_value_text(static_cast<const WideChar*>(nullptr)), "");
+}
+
+}  // namespace
