@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "wine_run.h"
 
 namespace {
@@ -229,11 +231,23 @@ std::string wine_reg(const std::string& arguments) {
     return output_of(command + "WINEDEBUG=-all wine reg " + arguments + " 2>/dev/null");
 }
 
+// A text value of a key as reg.exe shows it; "" when there is none.
+std::string registry_value(const std::string& key, const std::string& name) {
+    std::string query = wine_reg("query '" + key + "' /v " + name);
+    std::size_t at = query.find("REG_SZ", query.find("    " + name + " "));
+    if (at == std::string::npos) return "";
+    std::string value = query.substr(query.find_first_not_of(' ', at + 6));
+    return value.substr(0, value.find_first_of("\r\n"));
+}
+
+// Imports registry text (ASCII; other texts as text_value gives them) as a
+// Unicode registration file, whose texts are UTF-16.
 void import_registry(const std::string& text) {
     std::string path = std::filesystem::temp_directory_path() / ("wzinfo-driver-" + std::to_string(getpid()) + ".reg");
     {
         std::ofstream file(path, std::ios::binary);
-        file << "REGEDIT4\r\n\r\n" << text;
+        file << "\xFF\xFE";
+        for (char c : "Windows Registry Editor Version 5.00\r\n\r\n" + text) file << c << '\0';
     }
     wine_reg("import '" + windows_path_of(path) + "'");
     std::filesystem::remove(path);
@@ -241,6 +255,18 @@ void import_registry(const std::string& text) {
 
 const std::string WINEBUS_KEY = "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Enum\\ROOT\\WINE\\WINEBUS";
 const std::string DRIVER_PROPERTIES = WINEBUS_KEY + "\\Properties\\{a8b865dd-2e3d-4094-ad97-e593a70c75d6}";
+
+// A REG_SZ value with any text: its UTF-16 bytes, a terminator included.
+std::string text_value(const std::string& name, const std::u16string& text) {
+    std::string line = "\"" + name + "\"=hex(1):";
+    char hex[8];
+    for (char16_t unit : text + u'\0') {
+        std::snprintf(hex, sizeof hex, "%02x,%02x,", unit & 0xFF, unit >> 8);
+        line += hex;
+    }
+    line.pop_back();
+    return line + "\r\n";
+}
 
 // A typed device property as Wine keeps it: the value's type is the
 // property's type with 0xffff0000.
@@ -264,10 +290,8 @@ std::string property_value(int index, const char* type, const std::string& bytes
 TEST(DriverPackage, FromDevicePropertiesAndTheDriverKeyInBothPrograms) {
     std::string query = wine_reg("query '" + WINEBUS_KEY + "' /s");
     bool had_properties = query.find(WINEBUS_KEY + "\\Properties") != std::string::npos;
-    std::size_t at = query.find("REG_SZ", query.find("    Driver "));
-    ASSERT_NE(at, std::string::npos) << query;
-    std::string driver = query.substr(query.find_first_not_of(' ', at + 6));
-    driver = driver.substr(0, driver.find_first_of("\r\n"));
+    std::string driver = registry_value(WINEBUS_KEY, "Driver");
+    ASSERT_NE(driver, "") << query;
     const std::string driver_key =
         "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Class\\" + driver;
     std::string provider;
@@ -315,6 +339,65 @@ TEST(DriverPackage, FromDevicePropertiesAndTheDriverKeyInBothPrograms) {
         for (const auto& [name, state] : TROUBLE_STATES)
             EXPECT_NE(report.find(lines(name.c_str()) + "    state   : " + state + "\r\n", second), std::string::npos)
                 << name << "\n" << report;
+    }
+}
+
+// Texts from the registry and from a version resource come in Unicode and
+// exact: the JSON has a provider name beyond the code page, and texts with
+// line breaks and control characters, as they are. The text report (a 1252
+// prefix) shows "?" where 1252 has no character, never a look-alike
+// ("Omega" for "\u03A9mega"), and "?" for a control character, so that no
+// value forges a line of its own. The device is one no other test of the
+// prefix looks at; both programs doing the run themselves.
+TEST(MachineTexts, ExactInTheJsonOneLineEachInTheText) {
+    const std::string device_key = "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Enum\\HID\\VID_845E&PID_0002\\0&0000&0&0";
+    const std::string old_description = registry_value(device_key, "DeviceDesc");
+    std::string driver = registry_value(device_key, "Driver");
+    ASSERT_NE(driver, "");
+    const std::string driver_key = "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Class\\" + driver;
+    const std::u16string provider =
+        u"JC Provider \u03A9mega \u041F\u0440\u043E\u0432\u0430\u0439\u0434\u0435\u0440 A\"B\\C\r\nclass   : fake";
+    const std::string provider_utf8 = "JC Provider \u03A9mega \u041F\u0440\u043E\u0432\u0430\u0439\u0434\u0435\u0440 A\"B\\C\r\nclass   : fake";
+    const std::u16string description = u"Wine HID\adevice\r\nclass   : fake";
+    import_registry("[" + device_key + "]\r\n" + text_value("DeviceDesc", description) + "\r\n[" + driver_key +
+                    "]\r\n" + text_value("ProviderName", provider) + "\r\n");
+    struct Restore {
+        std::string device_key, driver_key, description;
+        ~Restore() {
+            // Wine's driver key of the device has no provider.
+            import_registry("[" + device_key + "]\r\n\"DeviceDesc\"=\"" + description + "\"\r\n\r\n[" + driver_key +
+                            "]\r\n\"ProviderName\"=-\r\n\r\n");
+        }
+    } restore{device_key, driver_key, old_description};
+
+    const std::string device = "device no.1:\r\n\r\n    HID VID_845E PID_0002 0 0000 0 0\r\n"
+                               "    Wine HID?device??class   : fake\r\n\r\n";
+    const std::string provider_line = "    inf     : input.inf\r\n"
+                                      "    provider: JC Provider ?mega ????????? A\"B\\C??class   : fake\r\n";
+    for (Program program : {Program::x86, Program::x64}) {
+        Scenario s = alone(program, with_config("[general]\r\ndevicedetails=1\r\njson=1\r\n[files]\r\n{dir}\\x64\\"
+                                                "fx_control_text.dll\r\n[devices]\r\nHID\\VID_845E&PID_0002\r\n"));
+        s.fixtures = true;
+        RunFolder folder(s);
+        ToolRun run = folder.run(program, prefix_env(DRIVERS_PREFIX));
+        EXPECT_EQ(run.exit_code, 0) << run.wine_log;
+        const std::string& text = run.report;
+        EXPECT_NE(text.find(entry_line(folder.windows_path() + "\\x64\\fx_control_text.dll",
+                                       "1.0.0.0 : 1.0?beta??File info? : unknown [R] (fix??forged)")),
+                  std::string::npos)
+            << program_label(program) << "\n" << text;
+        EXPECT_NE(text.find(device), std::string::npos) << program_label(program) << "\n" << text;
+        EXPECT_NE(text.find(provider_line), std::string::npos) << program_label(program) << "\n" << text;
+        for (const char* forged : {"\nclass   : fake", "\nFile info\x01", "\nforged"})
+            EXPECT_EQ(text.find(forged), std::string::npos) << forged << "\n" << text;
+
+        nlohmann::json json = nlohmann::json::parse(read_file_bytes(folder.path() + "/wzresult.json"));
+        const nlohmann::json& match = json["devices"][0]["matches"][0];
+        EXPECT_EQ(match["description"], "Wine HID\adevice\r\nclass   : fake") << program_label(program);
+        EXPECT_EQ(match["details"]["package"]["provider"], provider_utf8) << program_label(program);
+        const nlohmann::json& file = json["files"][0];
+        EXPECT_EQ(file["file_version_string"], "1.0\tbeta\r\nFile info\x01") << program_label(program);
+        EXPECT_EQ(file["special_build_text"], "fix\r\nforged") << program_label(program);
     }
 }
 

@@ -37,6 +37,7 @@ const FixtureLine FIXTURE_LINES[] = {
     {"fx_special_with_text.dll", "1.0.0.0 : unknown : unknown [R] (private build 7)"},
     {"fx_special_without_text.dll", "1.0.0.0 : unknown : unknown [R] (unknown)"},
     {"fx_special_text_only.dll", "1.0.0.0 : unknown : unknown [R]"},
+    {"fx_control_text.dll", "1.0.0.0 : 1.0?beta??File info? : unknown [R] (fix??forged)"},  // one line still
     {"fx_record_narrow.dll", "unknown : unknown : 1.2.3.4 [R]"},
     {"fx_record_wide.dll", "unknown : unknown : 255.10.11.12 [R]"},
     {"fx_record_both.dll", "unknown : unknown : unknown [R]"},
