@@ -11,6 +11,7 @@
 
 #include "../support/advapi_windows.h"
 #include "../support/windows_handles.h"
+#include "../text/environment.h"
 #include "device_port_windows.h"
 #include "device_report.h"
 #include "driver_package_windows.h"
@@ -141,18 +142,6 @@ bool node_status(std::uint32_t dev_inst, std::uint32_t* status, std::uint32_t* p
     return true;
 }
 
-// Environment references in a text, expanded; the text as it stands when
-// they cannot be.
-std::wstring expanded(const std::wstring& text) {
-    DWORD needed = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
-    if (needed == 0) return text;
-    std::wstring out(needed, L'\0');
-    DWORD written = ExpandEnvironmentStringsW(text.c_str(), out.data(), needed);
-    if (written == 0 || written > needed) return text;
-    out.resize(written - 1);
-    return out;
-}
-
 // The ImagePath of a service's key, expanded; "" when there is none.
 std::wstring image_path_of(const WideChar* service) {
     std::wstring key = L"SYSTEM\\CurrentControlSet\\Services\\" + std::wstring(service);
@@ -164,7 +153,8 @@ std::wstring image_path_of(const WideChar* service) {
     DWORD type = 0;
     std::optional<std::wstring> value = registry_text(handle, L"ImagePath", &type);
     if (!value) return {};
-    return type == REG_EXPAND_SZ ? expanded(*value) : *value;
+    if (type == REG_EXPAND_SZ) return expand_environment(value->c_str()).value_or(*value);
+    return *value;
 }
 
 WideText service_binary(const WideChar* service) {

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 
 #include "environment.h"
 
@@ -26,6 +27,18 @@ std::optional<std::string> expand_environment(const char* text) {
     DWORD written = ExpandEnvironmentStringsA(text, expanded.data(), static_cast<DWORD>(expanded.size()));
     std::size_t end = expanded.find('\0');
     if (written == 0 || written > expanded.size() || end == std::string::npos) return std::nullopt;
+    expanded.resize(end);
+    return expanded;
+}
+
+std::optional<std::wstring> expand_environment(const wchar_t* text) {
+    if (std::wcslen(text) > longest_expansion) return std::nullopt;
+    DWORD needed = ExpandEnvironmentStringsW(text, nullptr, 0);
+    if (needed == 0 || needed > longest_expansion + 1) return std::nullopt;
+    std::wstring expanded(needed, L'\0');
+    DWORD written = ExpandEnvironmentStringsW(text, expanded.data(), needed);
+    std::size_t end = expanded.find(L'\0');
+    if (written == 0 || written > needed || end == std::wstring::npos) return std::nullopt;
     expanded.resize(end);
     return expanded;
 }
