@@ -17,8 +17,7 @@ bool call_cm_get_sibling(std::uint32_t* out_devinst, std::uint32_t devinst, std:
 // The member of a set as SetupAPI's record; false past the end.
 bool enumerate_data(DeviceSet set, std::int32_t member, SP_DEVINFO_DATA* data);
 
-// SetupAPI, cfgmgr32.dll and the services' registry keys. Its file_line is
-// null: the run driver fills it with the file report's own line. It reads
-// the wide form of descriptions too; a run that prints only text may drop
-// read_property_wide.
+// SetupAPI, cfgmgr32.dll and the services' registry keys, all texts in
+// their wide form. Its file_line is null: the run driver fills it with the
+// file report's own line.
 const DevicePort& real_device_port();

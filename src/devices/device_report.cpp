@@ -1,9 +1,9 @@
 #include "device_report.h"
 
 #include <algorithm>
-#include <new>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 

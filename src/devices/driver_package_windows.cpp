@@ -36,7 +36,6 @@ struct ServiceCloser {
 };
 using OwnedService = std::unique_ptr<std::remove_pointer_t<SC_HANDLE>, ServiceCloser>;
 
-
 }  // namespace
 
 bool driver_property(DeviceSet set, const DeviceRecord& device, DriverField field, WideText* text,
