@@ -55,8 +55,8 @@ std::string read_all(std::FILE* stream) {
 }
 
 // A file without a byte-order mark is read as a text stream in the system's
-// code page; one with a UTF-8 or UTF-16 mark is read whole and turned into
-// that code page first.
+// code page; one with a UTF-8 or UTF-16 mark is read whole and decoded, so
+// that its paths keep every character.
 void load_config(RunConfig* config) {
     std::FILE* stream = _fsopen(CONFIG_FILE_NAME, "rt", config_sharing);
     if (!stream) return;
@@ -77,7 +77,7 @@ void load_config(RunConfig* config) {
     std::string bytes = read_all(stream);
     std::fclose(stream);
     if (bytes.size() < mark) return;
-    read_config_text(config, config_text_in_code_page(encoding, std::string_view(bytes).substr(mark)));
+    read_config_wide(config, config_text_wide(encoding, std::string_view(bytes).substr(mark)));
 }
 
 // wzresult.json while a json=1 run writes it; null in every other run.
@@ -179,8 +179,9 @@ void write_report(RunConfig* config, bool wow64) {
     });
 
     print_file_heading(*config);
-    append_folder_marker(config);
-    bool invalid_path = collect_folder_hits(config, report_console_flush);
+    FileList files = file_list_of(*config);
+    append_folder_marker(*config, &files);
+    bool invalid_path = collect_folder_hits(*config, &files, report_console_flush);
     to_json_report([&](JsonStream* json) {
         json_stream_member(json, "refused", invalid_path);
         json_stream_list_begin(json, "files");
@@ -188,7 +189,7 @@ void write_report(RunConfig* config, bool wow64) {
     if (invalid_path)
         report_invalid_path(config->pause);
     else
-        report_entries(config->files, report_entry);
+        report_entries(files, report_entry);
 
     to_json_report([](JsonStream* json) { json_stream_list_begin(json, "devices"); });
     bool devices_shown = summary.major > 4 && !invalid_path;
