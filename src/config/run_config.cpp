@@ -79,10 +79,10 @@ void read_switch(const std::string& line, const char* key, bool* value, bool on_
 
 // A line of the configuration: its code-page text, and for a file with a
 // byte-order mark the exact text it came from (null otherwise, when the
-// code-page text is all there is).
+// code-page text is all there is). The exact text may be moved from.
 struct Line {
     const std::string& text;
-    const WideText* exact;
+    WideText* exact;
 };
 
 // A piece of a line, the same piece of its exact text. The pieces are cut
@@ -93,18 +93,17 @@ struct Piece {
     WideText exact;
 };
 
-Piece whole(const Line& line) {
-    return {line.text, line.exact ? *line.exact : ansi_to_wide_text(line.text.c_str())};
-}
-
 Piece piece_of(const Line& line, std::size_t at, std::size_t count, std::size_t exact_at, std::size_t exact_count) {
     std::string text = line.text.substr(at, count);
     WideText exact = line.exact ? line.exact->substr(exact_at, exact_count) : ansi_to_wide_text(text.c_str());
     return {std::move(text), std::move(exact)};
 }
 
-void append(StringList* list, std::vector<WideText>* exact, Piece piece) {
-    if (string_list_insert(list, list->count, piece.text.c_str())) exact->push_back(std::move(piece.exact));
+// The whole line as an item of list and of its exact twin. A line is never
+// copied whole but into the lists: a long one costs its length a few times.
+void append_whole(StringList* list, std::vector<WideText>* exact, const Line& line) {
+    WideText wide = line.exact ? std::move(*line.exact) : ansi_to_wide_text(line.text.c_str());
+    if (string_list_insert(list, list->count, line.text.c_str())) exact->push_back(std::move(wide));
 }
 
 // Both parts or neither, so that item i of the two lists stays one line.
@@ -129,7 +128,7 @@ void add_folder(RunConfig* config, const Line& line) {
     std::size_t at = line.text.find('=');
     Piece folder, mask;
     if (at == std::string::npos) {
-        folder = whole(line);
+        folder = piece_of(line, 0, std::string::npos, 0, WideText::npos);
         mask = Piece{"*.*", WIDE_TEXT("*.*")};
     } else {
         std::size_t exact_at = line.exact ? line.exact->find(WideChar('=')) : 0;
@@ -159,13 +158,13 @@ void handle_line(RunConfig* config, Section section, const Line& entry) {
             add_folder(config, entry);
             break;
         case Section::files:
-            append(&config->files, &config->exact.files, whole(entry));
+            append_whole(&config->files, &config->exact.files, entry);
             break;
         case Section::devices:
             split_pair(line, ',', "", &config->device_ids, &config->device_options);
             break;
         case Section::excluded_folders:
-            append(&config->excluded_folders, &config->exact.excluded_folders, whole(entry));
+            append_whole(&config->excluded_folders, &config->exact.excluded_folders, entry);
             break;
         case Section::none:
         case Section::unknown:

@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../config/config_encoding.h"
@@ -180,7 +181,7 @@ void write_report(RunConfig* config, bool wow64) {
     });
 
     print_file_heading(*config);
-    FileList files = file_list_of(*config);
+    FileList files = take_file_list(config);
     append_folder_marker(*config, &files);
     bool invalid_path = collect_folder_hits(*config, &files, report_console_flush);
     to_json_report([&](JsonStream* json) {
@@ -190,7 +191,7 @@ void write_report(RunConfig* config, bool wow64) {
     if (invalid_path)
         report_invalid_path(config->pause);
     else
-        report_entries(files, report_entry);
+        report_entries(std::move(files), report_entry);
 
     to_json_report([](JsonStream* json) { json_stream_list_begin(json, "devices"); });
     bool devices_shown = summary.major > 4 && !invalid_path;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "../report/report_output.h"
 
@@ -80,7 +81,7 @@ void print_file_heading(const RunConfig& config) {
     if (config.files.count > 0) report_print("File info\n\n");
 }
 
-FileList file_list_of(const RunConfig& config) { return config.exact.files; }
+FileList take_file_list(RunConfig* config) { return std::move(config->exact.files); }
 
 namespace {
 
@@ -96,7 +97,7 @@ void append_folder_marker(const RunConfig& config, FileList* files) {
     if (config.folder_paths.count > 0) files->push_back(folder_section_marker());
 }
 
-void report_entries(const FileList& files, EntryReporter report_entry) {
+void report_entries(FileList&& files, EntryReporter report_entry) {
     const WideText marker = folder_section_marker();
     bool in_folder_part = false;
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -107,6 +108,7 @@ void report_entries(const FileList& files, EntryReporter report_entry) {
         } else if (report_entry) {
             ScopedString<WideChar> name;
             wide_string_assign(name.get(), files[i].c_str());
+            WideText().swap(files[i]);
             report_entry(name.get(), in_folder_part);
         }
     }

@@ -47,8 +47,9 @@ void print_file_heading(const RunConfig& config);
 // exact as the configuration and the file system give them.
 using FileList = std::vector<WideText>;
 
-// The [files] entries as the list begins.
-FileList file_list_of(const RunConfig& config);
+// The [files] entries as the list begins; they move from the configuration
+// into the list, so that a long entry is not held twice.
+FileList take_file_list(RunConfig* config);
 
 // Appends the marker once when [folders] entries exist.
 void append_folder_marker(const RunConfig& config, FileList* files);
@@ -59,5 +60,6 @@ using EntryReporter = void (*)(WideString* name, bool in_folder_part);
 
 // One line per file-list entry: the marker becomes the "Folder info" heading,
 // every other entry goes to report_entry (no line while it is null). A closing
-// empty line follows a non-empty list.
-void report_entries(const FileList& files, EntryReporter report_entry);
+// empty line follows a non-empty list. Each entry's text is released once its
+// line is written: the list is used up.
+void report_entries(FileList&& files, EntryReporter report_entry);

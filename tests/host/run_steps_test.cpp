@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/run_steps.h"
@@ -115,10 +116,10 @@ TEST_F(ConfigFixture, BodyFramesFollowTheConfiguration) {
         }
         CapturedReport report;
         print_file_heading(config);
-        FileList files = file_list_of(config);
+        FileList files = take_file_list(&config);
         append_folder_marker(config, &files);
         for (const char* h : c.hits) files.push_back(wide(h));
-        report_entries(files, record_entry);
+        report_entries(std::move(files), record_entry);
         EXPECT_EQ(report.both(), c.body);
     }
 }
@@ -128,11 +129,11 @@ TEST_F(ConfigFixture, EntriesWithoutAReporterGetNoLine) {
     add(&config.folder_paths, "C:\\App");
     CapturedReport report;
     print_file_heading(config);
-    FileList files = file_list_of(config);
+    FileList files = take_file_list(&config);
     append_folder_marker(config, &files);
-    report_entries(files, nullptr);
-    EXPECT_EQ(report.both(), "File info\n\n\nFolder info\n\n\n");
     EXPECT_EQ(files.size(), 2u);
+    report_entries(std::move(files), nullptr);
+    EXPECT_EQ(report.both(), "File info\n\n\nFolder info\n\n\n");
 }
 
 }  // namespace
