@@ -104,7 +104,9 @@ compare() {  # label prefix_env folder mask
       same=$((same + 1))
     else
       printf '  DIFFERENT  %-44s %-15s %6d lines\n' "$label" "$program" "$lines"
-      diff "$work/old.txt" "$work/new.txt" | head -n 20 | sed 's/^/      /'
+      # Only the head of a difference is shown; diff then stops on a closed
+      # pipe, which must not end the script.
+      { diff "$work/old.txt" "$work/new.txt" || true; } | head -n 20 | sed 's/^/      /'
       different=$((different + 1))
     fi
   done

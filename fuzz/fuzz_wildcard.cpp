@@ -26,5 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (name == pattern && !matched) __builtin_trap();
         if (!name.empty() && name[0] != '*' && !wildcard_match(name.c_str(), "*", rule)) __builtin_trap();
     }
+    // In UTF-16 the same rules hold, and ASCII text matches as 8-bit text does.
+    std::basic_string<WideChar> wide_name(name.begin(), name.end()), wide_pattern(pattern.begin(), pattern.end());
+    bool wide_matched = wildcard_match(wide_name.c_str(), wide_pattern.c_str());
+    if (name == pattern && !wide_matched) __builtin_trap();
+    auto ascii = [](const std::string& s) {
+        for (char c : s)
+            if (static_cast<unsigned char>(c) >= 0x80) return false;
+        return true;
+    };
+    if (ascii(name) && ascii(pattern) && wide_matched != wildcard_match(name.c_str(), pattern.c_str())) __builtin_trap();
     return 0;
 }

@@ -15,14 +15,13 @@ ConfigEncoding config_encoding_of(std::string_view head, std::size_t* mark_size)
     return ConfigEncoding::system_code_page;
 }
 
-std::string config_text_in_code_page(ConfigEncoding encoding, std::string_view text) {
+std::basic_string<WideChar> config_text_wide(ConfigEncoding encoding, std::string_view text) {
     std::basic_string<WideChar> wide;
     switch (encoding) {
         case ConfigEncoding::system_code_page:
-            return std::string(text);
+            return ansi_to_wide_text(std::string(text).c_str());
         case ConfigEncoding::utf8:
-            wide = utf8_to_wide(text.data(), text.size());
-            break;
+            return utf8_to_wide(text.data(), text.size());
         case ConfigEncoding::utf16le:
             wide.reserve(text.size() / 2);
             for (std::size_t i = 0; i + 1 < text.size(); i += 2)
@@ -30,5 +29,11 @@ std::string config_text_in_code_page(ConfigEncoding encoding, std::string_view t
                                               (static_cast<unsigned char>(text[i + 1]) << 8));
             break;
     }
+    return wide;
+}
+
+std::string config_text_in_code_page(ConfigEncoding encoding, std::string_view text) {
+    if (encoding == ConfigEncoding::system_code_page) return std::string(text);
+    std::basic_string<WideChar> wide = config_text_wide(encoding, text);
     return wide_to_ansi(wide.data(), wide.size());
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "../text/text_codec.h"
+
 namespace {
 
 enum class Section { none, general, folders, files, devices, excluded_folders, unknown };
@@ -75,12 +77,41 @@ void read_switch(const std::string& line, const char* key, bool* value, bool on_
     *value = on_by_default ? given != '0' : given == '1';
 }
 
-void append(StringList* list, const char* text) { string_list_insert(list, list->count, text); }
+// A line of the configuration: its code-page text, and for a file with a
+// byte-order mark the exact text it came from (null otherwise, when the
+// code-page text is all there is). The exact text may be moved from.
+struct Line {
+    const std::string& text;
+    WideText* exact;
+};
+
+// A piece of a line, the same piece of its exact text. The pieces are cut
+// at ASCII characters, which stand at the same place in both forms: no
+// double-byte character has a trail byte below 0x40.
+struct Piece {
+    std::string text;
+    WideText exact;
+};
+
+Piece piece_of(const Line& line, std::size_t at, std::size_t count, std::size_t exact_at, std::size_t exact_count) {
+    std::string text = line.text.substr(at, count);
+    WideText exact = line.exact ? line.exact->substr(exact_at, exact_count) : ansi_to_wide_text(text.c_str());
+    return {std::move(text), std::move(exact)};
+}
+
+// The whole line as an item of list and of its exact twin. A line is never
+// copied whole but into the lists: a long one costs its length a few times.
+void append_whole(StringList* list, std::vector<WideText>* exact, const Line& line) {
+    WideText wide = line.exact ? std::move(*line.exact) : ansi_to_wide_text(line.text.c_str());
+    if (string_list_insert(list, list->count, line.text.c_str())) exact->push_back(std::move(wide));
+}
 
 // Both parts or neither, so that item i of the two lists stays one line.
-void append_pair(StringList* first, const std::string& a, StringList* second, const std::string& b) {
-    if (!string_list_insert(first, first->count, a.c_str())) return;
-    if (!string_list_insert(second, second->count, b.c_str())) string_list_drop_last(first);
+bool append_pair(StringList* first, const std::string& a, StringList* second, const std::string& b) {
+    if (!string_list_insert(first, first->count, a.c_str())) return false;
+    if (string_list_insert(second, second->count, b.c_str())) return true;
+    string_list_drop_last(first);
+    return false;
 }
 
 void split_pair(const std::string& line, char separator, const char* missing, StringList* first,
@@ -92,7 +123,25 @@ void split_pair(const std::string& line, char separator, const char* missing, St
         append_pair(first, line.substr(0, at), second, line.substr(at + 1));
 }
 
-void handle_line(RunConfig* config, Section section, const std::string& line) {
+// A [folders] line: the folder, and the mask after "=" ("*.*" without one).
+void add_folder(RunConfig* config, const Line& line) {
+    std::size_t at = line.text.find('=');
+    Piece folder, mask;
+    if (at == std::string::npos) {
+        folder = piece_of(line, 0, std::string::npos, 0, WideText::npos);
+        mask = Piece{"*.*", WIDE_TEXT("*.*")};
+    } else {
+        std::size_t exact_at = line.exact ? line.exact->find(WideChar('=')) : 0;
+        folder = piece_of(line, 0, at, 0, exact_at);
+        mask = piece_of(line, at + 1, std::string::npos, exact_at + 1, WideText::npos);
+    }
+    if (!append_pair(&config->folder_paths, folder.text, &config->folder_masks, mask.text)) return;
+    config->exact.folder_paths.push_back(std::move(folder.exact));
+    config->exact.folder_masks.push_back(std::move(mask.exact));
+}
+
+void handle_line(RunConfig* config, Section section, const Line& entry) {
+    const std::string& line = entry.text;
     switch (section) {
         case Section::general:
             read_switch(line, "testprocessor", &config->testprocessor);
@@ -106,21 +155,29 @@ void handle_line(RunConfig* config, Section section, const std::string& line) {
             read_switch(line, "signatures", &config->signatures);
             break;
         case Section::folders:
-            split_pair(line, '=', "*.*", &config->folder_paths, &config->folder_masks);
+            add_folder(config, entry);
             break;
         case Section::files:
-            append(&config->files, line.c_str());
+            append_whole(&config->files, &config->exact.files, entry);
             break;
         case Section::devices:
             split_pair(line, ',', "", &config->device_ids, &config->device_options);
             break;
         case Section::excluded_folders:
-            append(&config->excluded_folders, line.c_str());
+            append_whole(&config->excluded_folders, &config->exact.excluded_folders, entry);
             break;
         case Section::none:
         case Section::unknown:
             break;
     }
+}
+
+// A header names the section that the lines after it belong to.
+void take_line(RunConfig* config, Section* section, const Line& line) {
+    if (line.text.front() == '[' && line.text.back() == ']')
+        *section = section_of(line.text);
+    else
+        handle_line(config, *section, line);
 }
 
 template <typename NextByte>
@@ -129,11 +186,7 @@ void read_lines(RunConfig* config, NextByte next) {
     std::string line;
     while (read_line(next, line)) {
         trim_end(line);
-        if (line.empty()) continue;
-        if (line.front() == '[' && line.back() == ']')
-            section = section_of(line);
-        else
-            handle_line(config, section, line);
+        if (!line.empty()) take_line(config, &section, Line{line, nullptr});
     }
 }
 
@@ -149,7 +202,28 @@ void read_config_text(RunConfig* config, std::string_view text) {
     read_lines(config, [&] { return at < text.size() ? static_cast<unsigned char>(text[at++]) : EOF; });
 }
 
+void read_config_wide(RunConfig* config, const WideText& text) {
+    Section section = Section::none;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(WideChar('\n'), at);
+        if (end == WideText::npos) end = text.size();
+        // As in 8-bit text: what stands after a NUL goes with it, and line
+        // ends, blanks and other control characters go from the end.
+        std::size_t stop = text.find(WideChar(0), at);
+        if (stop == WideText::npos || stop > end) stop = end;
+        while (stop > at && text[stop - 1] <= 32) --stop;
+        if (stop > at) {
+            WideText exact = text.substr(at, stop - at);
+            std::string line = wide_to_ansi(exact.data(), exact.size());
+            take_line(config, &section, Line{line, &exact});
+        }
+        at = end + 1;
+    }
+}
+
 void free_config(RunConfig* config) {
+    config->exact = ExactPaths{};
     string_list_free(&config->excluded_folders);
     string_list_free(&config->device_options);
     string_list_free(&config->device_ids);

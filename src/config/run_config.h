@@ -1,9 +1,23 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "../text/wide_char.h"
 #include "string_list.h"
+
+using WideText = std::basic_string<WideChar>;
+
+// The [folders], [files] and [exfolders] texts in UTF-16, item for item
+// beside the code-page lists of the same names: exact when wzinfo.ini has a
+// byte-order mark, else the code page's reading of the same bytes. The scans
+// and the file lines go by these, so that a name the code page cannot hold
+// still names its file.
+struct ExactPaths {
+    std::vector<WideText> folder_paths, folder_masks, files, excluded_folders;
+};
 
 // What wzinfo.ini asks for. The defaults: every switch off but the pause,
 // all lists empty.
@@ -23,6 +37,7 @@ struct RunConfig {
     StringList device_ids;
     StringList device_options; // item i belongs to device_ids item i
     StringList excluded_folders;
+    ExactPaths exact;
 };
 
 // Reads the open text stream to its end and adds what it finds to config.
@@ -31,5 +46,9 @@ void read_config(RunConfig* config, std::FILE* stream);
 // The same for text already in memory (a configuration decoded from UTF-8 or
 // UTF-16); "\r\n" and "\n" both end a line.
 void read_config_text(RunConfig* config, std::string_view text);
-// Frees the six lists, the last one first.
+// The same for UTF-16 text (a configuration with a byte-order mark): the
+// code-page lists get the code page's form of each line, config->exact the
+// line itself.
+void read_config_wide(RunConfig* config, const WideText& text);
+// Frees the six lists, the last one first, and the exact texts.
 void free_config(RunConfig* config);

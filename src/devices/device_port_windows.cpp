@@ -153,7 +153,7 @@ std::wstring image_path_of(const WideChar* service) {
     DWORD type = 0;
     std::optional<std::wstring> value = registry_text(handle, L"ImagePath", &type);
     if (!value) return {};
-    if (type == REG_EXPAND_SZ) return expand_environment(value->c_str()).value_or(*value);
+    if (type == REG_EXPAND_SZ) return expand_environment(*value).value_or(*value);
     return *value;
 }
 

@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "../files/folder_scan.h"
 #include "../files/path_normalize.h"
 #include "../support/owned.h"
 #include "../support/windows_handles.h"
+#include "../text/text_codec.h"
 #include "file_collection.h"
 #include "scan_status.h"
 #include "../report/report_output.h"
@@ -16,37 +19,22 @@
 
 namespace {
 
-// The current directory, or null.
-MallocPtr<char> current_directory() {
-    DWORD needed = GetCurrentDirectoryA(0, nullptr);
-    if (needed == 0) return nullptr;
-    MallocPtr<char> text(static_cast<char*>(std::malloc(needed)));
-    if (!text) return nullptr;
-    DWORD written = GetCurrentDirectoryA(needed, text.get());
-    if (written == 0 || written >= needed) return nullptr;
+// The current directory, or nothing.
+std::optional<WideText> current_directory() {
+    DWORD needed = GetCurrentDirectoryW(0, nullptr);
+    if (needed == 0) return std::nullopt;
+    WideText text(needed, L'\0');
+    DWORD written = GetCurrentDirectoryW(needed, text.data());
+    if (written == 0 || written >= needed) return std::nullopt;
+    text.resize(written);
     return text;
-}
-
-// The normalised path, or null when it could not be made.
-MallocPtr<char> normalized(const char* path) {
-    char* text = nullptr;
-    if (!normalize_path(path, &text)) return nullptr;
-    return MallocPtr<char>(text);
 }
 
 // True when a normalised [exfolders] entry names the current directory. A
 // text that could not be made is not compared.
-bool excluded(const char* here, const char* entry) {
-    MallocPtr<char> folder = normalized(entry);
-    return folder && same_directory(here, folder.get(), is_system_lead_byte);
-}
-
-void append_hits(RunConfig* config, char** hits, int count) {
-    MallocPtr<char*> array(hits);
-    for (int j = 0; j < count; ++j) {
-        MallocPtr<char> hit(hits[j]);
-        string_list_insert(&config->files, config->files.count, hit.get());
-    }
+bool excluded(const WideText& here, const WideText& entry) {
+    std::optional<WideText> folder = normalize_path(entry);
+    return folder && same_directory(here.c_str(), folder->c_str());
 }
 
 void write_console(const std::string& text) {
@@ -74,31 +62,33 @@ std::size_t status_line_width() {
 
 }  // namespace
 
-bool collect_folder_hits(RunConfig* config, bool show_status) {
+bool collect_folder_hits(const RunConfig& config, FileList* files, bool show_status) {
     ScanStatus status(write_console, milliseconds, show_status ? status_line_width() : SCAN_STATUS_WIDTH);
     ScanObserver observer;
     if (show_status) {
         observer.context = &status;
-        observer.file_seen = [](void* context, const std::string& folder) {
-            static_cast<ScanStatus*>(context)->file_seen(folder);
+        // The folder is put into the console's code page only when the line is shown.
+        observer.file_seen = [](void* context, const WideText& folder) {
+            auto* shown = static_cast<ScanStatus*>(context);
+            if (shown->file_counted()) shown->show(wide_to_ansi(folder.data(), folder.size()));
         };
     }
-    MallocPtr<char> here = current_directory();
+    const ExactPaths& paths = config.exact;
+    std::optional<WideText> here = current_directory();
     bool invalid = false;
-    for (int i = 0; here && !invalid && i < config->excluded_folders.count; ++i)
-        invalid = excluded(here.get(), text_of(config->excluded_folders.items[i]));
+    for (std::size_t i = 0; here && !invalid && i < paths.excluded_folders.size(); ++i)
+        invalid = excluded(*here, paths.excluded_folders[i]);
 
-    for (int i = 0; !invalid && i < config->folder_paths.count; ++i) {
-        MallocPtr<char> folder = normalized(text_of(config->folder_paths.items[i]));
+    for (std::size_t i = 0; !invalid && i < paths.folder_paths.size(); ++i) {
+        std::optional<WideText> folder = normalize_path(paths.folder_paths[i]);
         if (!folder) continue;
-        if (config->excludefolders && here && same_directory(here.get(), folder.get(), is_system_lead_byte)) {
+        if (config.excludefolders && here && same_directory(here->c_str(), folder->c_str())) {
             invalid = true;
             break;
         }
-        char** hits = nullptr;
-        int count = scan_folder(folder.get(), text_of(config->folder_masks.items[i]), &hits, -1,
-                                show_status ? &observer : nullptr);
-        if (count > 0) append_hits(config, hits, count);
+        std::vector<WideText> hits;
+        if (scan_folder(*folder, paths.folder_masks[i], &hits, -1, show_status ? &observer : nullptr) <= 0) continue;
+        for (WideText& hit : hits) files->push_back(std::move(hit));
     }
     status.erase();
     return invalid;

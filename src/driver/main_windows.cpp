@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../config/config_encoding.h"
@@ -55,8 +56,8 @@ std::string read_all(std::FILE* stream) {
 }
 
 // A file without a byte-order mark is read as a text stream in the system's
-// code page; one with a UTF-8 or UTF-16 mark is read whole and turned into
-// that code page first.
+// code page; one with a UTF-8 or UTF-16 mark is read whole and decoded, so
+// that its paths keep every character.
 void load_config(RunConfig* config) {
     std::FILE* stream = _fsopen(CONFIG_FILE_NAME, "rt", config_sharing);
     if (!stream) return;
@@ -77,7 +78,7 @@ void load_config(RunConfig* config) {
     std::string bytes = read_all(stream);
     std::fclose(stream);
     if (bytes.size() < mark) return;
-    read_config_text(config, config_text_in_code_page(encoding, std::string_view(bytes).substr(mark)));
+    read_config_wide(config, config_text_wide(encoding, std::string_view(bytes).substr(mark)));
 }
 
 // wzresult.json while a json=1 run writes it; null in every other run.
@@ -102,6 +103,7 @@ const FileTrustChecks* file_trust_checks = nullptr;
 // One file-list entry: its line in the text, its object in the JSON.
 void report_entry(WideString* name, bool in_folder_part) {
     FileLine line = gather_file_line(name, file_trust_checks);
+    line.path = path_as_read(line.path);
     report_print("%s", file_line_text(line).c_str());
     to_json_report([&](JsonStream* json) { json_stream_item(json, listed_file_json(line, in_folder_part)); });
 }
@@ -179,8 +181,9 @@ void write_report(RunConfig* config, bool wow64) {
     });
 
     print_file_heading(*config);
-    append_folder_marker(config);
-    bool invalid_path = collect_folder_hits(config, report_console_flush);
+    FileList files = take_file_list(config);
+    append_folder_marker(*config, &files);
+    bool invalid_path = collect_folder_hits(*config, &files, report_console_flush);
     to_json_report([&](JsonStream* json) {
         json_stream_member(json, "refused", invalid_path);
         json_stream_list_begin(json, "files");
@@ -188,7 +191,7 @@ void write_report(RunConfig* config, bool wow64) {
     if (invalid_path)
         report_invalid_path(config->pause);
     else
-        report_entries(config->files, report_entry);
+        report_entries(std::move(files), report_entry);
 
     to_json_report([](JsonStream* json) { json_stream_list_begin(json, "devices"); });
     bool devices_shown = summary.major > 4 && !invalid_path;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "../report/report_output.h"
 
@@ -80,23 +81,36 @@ void print_file_heading(const RunConfig& config) {
     if (config.files.count > 0) report_print("File info\n\n");
 }
 
-void append_folder_marker(RunConfig* config) {
-    if (config->folder_paths.count > 0)
-        string_list_insert(&config->files, config->files.count, FOLDER_SECTION_MARKER);
+FileList take_file_list(RunConfig* config) { return std::move(config->exact.files); }
+
+namespace {
+
+WideText folder_section_marker() {
+    WideText marker;
+    for (const char* c = FOLDER_SECTION_MARKER; *c; ++c) marker += static_cast<WideChar>(*c);
+    return marker;
 }
 
-void report_entries(const StringList& files, EntryReporter report_entry) {
+}  // namespace
+
+void append_folder_marker(const RunConfig& config, FileList* files) {
+    if (config.folder_paths.count > 0) files->push_back(folder_section_marker());
+}
+
+void report_entries(FileList&& files, EntryReporter report_entry) {
+    const WideText marker = folder_section_marker();
     bool in_folder_part = false;
-    for (std::int32_t i = 0; i < files.count; ++i) {
-        ScopedString<WideChar> name;
-        wide_string_assign_text(name.get(), text_of(files.items[i]));
-        if (wide_string_compare_text(name.get(), FOLDER_SECTION_MARKER) == 0) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i] == marker) {
             if (i > 0) report_print("\n");
             report_print("Folder info\n\n");
             in_folder_part = true;
         } else if (report_entry) {
+            ScopedString<WideChar> name;
+            wide_string_assign(name.get(), files[i].c_str());
+            WideText().swap(files[i]);
             report_entry(name.get(), in_folder_part);
         }
     }
-    if (files.count > 0) report_print("\n");
+    if (!files.empty()) report_print("\n");
 }

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "../config/run_config.h"
 
@@ -41,8 +42,17 @@ void print_header(bool wow64, const char* time_text);
 // and the scan hits join the list.
 void print_file_heading(const RunConfig& config);
 
+// The entries a line is reported for, in order: the [files] entries, the
+// marker when [folders] entries exist, then every scan hit. UTF-16 texts,
+// exact as the configuration and the file system give them.
+using FileList = std::vector<WideText>;
+
+// The [files] entries as the list begins; they move from the configuration
+// into the list, so that a long entry is not held twice.
+FileList take_file_list(RunConfig* config);
+
 // Appends the marker once when [folders] entries exist.
-void append_folder_marker(RunConfig* config);
+void append_folder_marker(const RunConfig& config, FileList* files);
 
 // Writes the line of one ordinary file-list entry; it may change the text.
 // in_folder_part: the entry stands after the "Folder info" heading.
@@ -50,5 +60,6 @@ using EntryReporter = void (*)(WideString* name, bool in_folder_part);
 
 // One line per file-list entry: the marker becomes the "Folder info" heading,
 // every other entry goes to report_entry (no line while it is null). A closing
-// empty line follows a non-empty list.
-void report_entries(const StringList& files, EntryReporter report_entry);
+// empty line follows a non-empty list. Each entry's text is released once its
+// line is written: the list is used up.
+void report_entries(FileList&& files, EntryReporter report_entry);

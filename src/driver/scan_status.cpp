@@ -19,10 +19,13 @@ std::string scan_status_text(const std::string& folder, long files, std::size_t 
 ScanStatus::ScanStatus(Writer write, Clock now_ms, std::size_t width, std::uint64_t interval_ms)
     : write_(write), now_ms_(now_ms), interval_ms_(interval_ms), line_width_(width) {}
 
-void ScanStatus::file_seen(const std::string& folder) {
+bool ScanStatus::file_counted() {
     ++files_;
-    std::uint64_t now = now_ms_();
-    if (shown_ && now - last_shown_ < interval_ms_) return;
+    counted_at_ = now_ms_();
+    return !shown_ || counted_at_ - last_shown_ >= interval_ms_;
+}
+
+void ScanStatus::show(const std::string& folder) {
     std::string text = scan_status_text(folder, files_, line_width_);
     // Blanks cover what a longer line before left behind.
     std::size_t pad = shown_width_ > text.size() ? shown_width_ - text.size() : 0;
@@ -31,7 +34,7 @@ void ScanStatus::file_seen(const std::string& folder) {
     write_(line);
     if (text.size() > shown_width_) shown_width_ = text.size();
     shown_ = true;
-    last_shown_ = now;
+    last_shown_ = counted_at_;
 }
 
 void ScanStatus::erase() {

@@ -21,7 +21,14 @@ public:
     // would no longer reach its start.
     ScanStatus(Writer write, Clock now_ms, std::size_t width = SCAN_STATUS_WIDTH, std::uint64_t interval_ms = 250);
     // One more file seen while listing folder.
-    void file_seen(const std::string& folder);
+    void file_seen(const std::string& folder) {
+        if (file_counted()) show(folder);
+    }
+    // The same in two steps, for a caller whose folder text costs something
+    // to make: one more file seen, and true when the line is due again; then
+    // the line for the folder being listed.
+    bool file_counted();
+    void show(const std::string& folder);
     // Blanks the line out when one was shown.
     void erase();
 
@@ -31,6 +38,7 @@ private:
     std::uint64_t interval_ms_;
     std::size_t line_width_;
     std::uint64_t last_shown_ = 0;
+    std::uint64_t counted_at_ = 0;
     bool shown_ = false;
     long files_ = 0;
     std::size_t shown_width_ = 0;  // the longest line shown

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <optional>
 #include <string>
 
 #include "../support/windows_handles.h"
@@ -82,18 +83,76 @@ bool hand_off_to_x64_program(int* exit_code) {
     return true;
 }
 
+#ifndef _WIN64
+namespace {
+
+// The Windows folder, or nothing.
+std::optional<WideText> windows_folder() {
+    wchar_t windows[MAX_PATH];
+    UINT length = GetSystemWindowsDirectoryW(windows, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return std::nullopt;
+    return WideText(windows, length);
+}
+
+bool starts_with_ignoring_case(const WideText& text, std::size_t at, const WideText& head) {
+    return text.size() >= at + head.size() && _wcsnicmp(text.c_str() + at, head.c_str(), head.size()) == 0;
+}
+
+// Where the part of path below the system folder starts, when path names
+// something in it ("C:\windows\system32\x.dll"); nothing otherwise.
+std::optional<std::size_t> below_system_folder(const WideText& path, const WideText& windows) {
+    WideText system = windows + L"\\system32\\";
+    if (path.size() <= system.size() || !starts_with_ignoring_case(path, 0, system)) return std::nullopt;
+    return system.size();
+}
+
+// The system folder's subfolders that WoW64 leaves alone: a 32-bit program
+// sees the 64-bit system's own (Windows 7 and later, and Wine).
+bool exempt_from_redirection(const WideText& path, std::size_t below) {
+    static const wchar_t* const exempt[] = {L"catroot", L"catroot2", L"driverstore", L"drivers\\etc", L"logfiles",
+                                            L"spool"};
+    for (const wchar_t* folder : exempt) {
+        WideText name = folder;
+        if (starts_with_ignoring_case(path, below, name) &&
+            (path.size() == below + name.size() || path[below + name.size()] == L'\\'))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+#endif
+
 WideText native_system_alias(const WideText& path) {
 #ifdef _WIN64
     return path;
 #else
     if (!running_under_wow64()) return path;
-    wchar_t windows[MAX_PATH];
-    UINT length = GetSystemWindowsDirectoryW(windows, MAX_PATH);
+    std::optional<WideText> windows = windows_folder();
+    std::optional<std::size_t> below = windows ? below_system_folder(path, *windows) : std::nullopt;
+    if (!below) return path;
+    return *windows + L"\\Sysnative\\" + path.substr(*below);
+#endif
+}
+
+WideText path_as_read(const WideText& path) {
+#ifdef _WIN64
+    return path;
+#else
+    if (!running_under_wow64()) return path;
+    std::optional<WideText> windows = windows_folder();
+    if (!windows) return path;
+    // What follows SysWOW64 in the path the platform reads.
+    std::optional<WideText> tail;
+    std::optional<std::size_t> below = below_system_folder(path, *windows);
+    WideText regedit = *windows + L"\\regedit.exe";
+    if (below && !exempt_from_redirection(path, *below))
+        tail = path.substr(*below);
+    else if (path.size() == regedit.size() && starts_with_ignoring_case(path, 0, regedit))
+        tail = L"regedit.exe";
+    wchar_t redirected[MAX_PATH];
+    UINT length = tail ? GetSystemWow64DirectoryW(redirected, MAX_PATH) : 0;
     if (length == 0 || length >= MAX_PATH) return path;
-    WideText system = WideText(windows, length) + L"\\system32\\";
-    if (path.size() <= system.size() ||
-        _wcsnicmp(path.c_str(), system.c_str(), system.size()) != 0)
-        return path;
-    return WideText(windows, length) + L"\\Sysnative\\" + path.substr(system.size());
+    return WideText(redirected, length) + L"\\" + *tail;
 #endif
 }

@@ -33,6 +33,14 @@ private:
 // every other program, unchanged.
 WideText native_system_alias(const WideText& path);
 
+// The file a path reaches in this process: for the 32-bit program under
+// WoW64 with the redirection on, a path into the system folder names the
+// same file in SysWOW64 (the folder's exempt subfolders, and the
+// redirection's other target regedit.exe, as the platform documents them);
+// any other path, and any path in every other program, unchanged. A report
+// line then names the file it describes.
+WideText path_as_read(const WideText& path);
+
 // Starts wzinfo_x64.bin from the current directory with an empty command
 // line, sharing this console, environment and directory, when that file is a
 // 64-bit x64 program; waits for it and puts its exit code in *exit_code. False

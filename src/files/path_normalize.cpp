@@ -1,72 +1,102 @@
 #include "path_normalize.h"
 
-#include <vector>
+#include "characters.h"
 
 namespace {
 
-// The text cut into characters: one byte, or a lead byte and its trail byte
-// in a double-byte code page. A trail byte can have the value of "\" (0x5C)
-// or of a letter, and must not be taken for one.
-std::vector<std::string> characters_of(const std::string& text, LeadBytePredicate is_lead_byte) {
-    std::vector<std::string> chars;
-    chars.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (is_lead_byte && is_lead_byte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
-            chars.push_back(text.substr(i, 2));
-            ++i;
+// Runs of "\" and "." are counted as they come and written when they end,
+// so the text is read once and nothing per character is kept.
+template <typename Unit>
+std::basic_string<Unit> normalized_text(const std::basic_string<Unit>& path, LeadBytePredicate is_lead_byte) {
+    std::basic_string<Unit> result;
+    result.reserve(path.size());
+    std::size_t separators = 0, dots = 0;
+    bool separators_lead = false;  // the run of "\" starts the text
+    auto end_runs = [&] {
+        // A leading run keeps two, a network path's "\\"; any other keeps one.
+        if (separators > 0) result.append(separators_lead && separators > 1 ? 2 : 1, Unit('\\'));
+        result.append(dots < 2 ? dots : 2, Unit('.'));
+        separators = dots = 0;
+    };
+    const std::size_t n = path.size();
+    for (std::size_t i = 0; i < n;) {
+        std::size_t width = character_width(path.data(), i, n, is_lead_byte);
+        Unit c = path[i];
+        if (width == 1 && (c == Unit('\\') || c == Unit('/'))) {
+            if (dots > 0) end_runs();
+            if (separators == 0) separators_lead = i == 0;
+            ++separators;
+        } else if (width == 1 && c == Unit('.')) {
+            if (separators > 0) end_runs();
+            ++dots;
         } else {
-            chars.push_back(text.substr(i, 1));
+            end_runs();
+            result.append(path, i, width);
         }
+        i += width;
     }
-    return chars;
+    end_runs();
+    return result;
+}
+
+template <typename Unit>
+bool same_directory_text(const Unit* a, const Unit* b, LeadBytePredicate is_lead_byte) {
+    auto lower = [](Unit c) { return (c >= Unit('A') && c <= Unit('Z')) ? static_cast<Unit>(c - 'A' + 'a') : c; };
+    std::size_t na = std::char_traits<Unit>::length(a), nb = std::char_traits<Unit>::length(b);
+    std::size_t i = 0, j = 0;
+    while (i < na && j < nb) {
+        std::size_t wa = character_width(a, i, na, is_lead_byte), wb = character_width(b, j, nb, is_lead_byte);
+        if (wa > 1 || wb > 1) {
+            // A longer character equals only the same units.
+            if (wa != wb || std::char_traits<Unit>::compare(a + i, b + j, wa) != 0) return false;
+        } else if (lower(a[i]) != lower(b[j])) {
+            return false;
+        }
+        i += wa;
+        j += wb;
+    }
+    return i == na && j == nb;
+}
+
+template <typename Unit>
+bool query_allowed(const std::basic_string<Unit>& path, LeadBytePredicate is_lead_byte) {
+    // The last two characters once blanks at the end are dropped, and how
+    // many characters that leaves.
+    std::size_t count = 0, kept = 0;
+    std::size_t previous = std::basic_string<Unit>::npos, last = previous, before_last = previous;
+    for (std::size_t i = 0; i < path.size();) {
+        std::size_t width = character_width(path.data(), i, path.size(), is_lead_byte);
+        ++count;
+        if (!(width == 1 && path[i] == Unit(' '))) {
+            kept = count;
+            last = i;
+            before_last = previous;
+        }
+        previous = width == 1 ? i : std::basic_string<Unit>::npos;  // only single units are compared
+        i += width;
+    }
+    auto is = [&](std::size_t at, char c) { return at != std::basic_string<Unit>::npos && path[at] == Unit(c); };
+    if (kept == 2 && is(last, ':')) return false;
+    if (kept >= 2 && !is(before_last, ':') && (is(last, '\\') || is(last, '/'))) return false;
+    return true;
 }
 
 }  // namespace
 
 std::string normalize_separators_and_dots(const std::string& path, LeadBytePredicate is_lead_byte) {
-    std::vector<std::string> chars = characters_of(path, is_lead_byte);
-    for (auto& c : chars)
-        if (c == "/") c = "\\";
-    std::vector<std::string> single;
-    single.reserve(chars.size());
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-        // From the second character on, a "\" followed by another goes.
-        if (i > 0 && chars[i] == "\\" && i + 1 < chars.size() && chars[i + 1] == "\\") continue;
-        single.push_back(chars[i]);
-    }
-    std::string result;
-    result.reserve(path.size());
-    for (std::size_t i = 0; i < single.size(); ++i) {
-        if (single[i] == "." && i + 2 < single.size() && single[i + 1] == "." && single[i + 2] == ".") continue;
-        result += single[i];
-    }
-    return result;
+    return normalized_text(path, is_lead_byte);
 }
+
+WideText normalize_separators_and_dots(const WideText& path) { return normalized_text(path, nullptr); }
 
 bool same_directory(const char* a, const char* b, LeadBytePredicate is_lead_byte) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    while (*a != '\0' && *b != '\0') {
-        bool lead_a = is_lead_byte && is_lead_byte(static_cast<unsigned char>(*a)) && a[1] != '\0';
-        bool lead_b = is_lead_byte && is_lead_byte(static_cast<unsigned char>(*b)) && b[1] != '\0';
-        if (lead_a || lead_b) {
-            // A double-byte character equals only the same two bytes.
-            if (!(lead_a && lead_b && a[0] == b[0] && a[1] == b[1])) return false;
-            a += 2;
-            b += 2;
-            continue;
-        }
-        if (lower(*a) != lower(*b)) return false;
-        ++a;
-        ++b;
-    }
-    return *a == *b;
+    return same_directory_text(a, b, is_lead_byte);
 }
 
+bool same_directory(const WideChar* a, const WideChar* b) { return same_directory_text(a, b, nullptr); }
+
 bool directory_query_allowed(const std::string& path, LeadBytePredicate is_lead_byte) {
-    std::vector<std::string> chars = characters_of(path, is_lead_byte);
-    while (!chars.empty() && chars.back() == " ") chars.pop_back();
-    std::size_t n = chars.size();
-    if (n == 2 && chars[1] == ":") return false;
-    if (n >= 2 && chars[n - 2] != ":" && (chars[n - 1] == "\\" || chars[n - 1] == "/")) return false;
-    return true;
+    return query_allowed(path, is_lead_byte);
 }
+
+bool directory_query_allowed(const WideText& path) { return query_allowed(path, nullptr); }

@@ -20,13 +20,22 @@ bool is_system_lead_byte(unsigned char byte) {
     return lead[byte];
 }
 
+std::optional<WideText> normalize_path(const WideText& src) {
+    try {
+        // When expansion fails or the environment changes between its two
+        // calls, the text as written is the sound fallback.
+        std::optional<WideText> expanded = expand_environment(src);
+        return normalize_separators_and_dots(expanded ? *expanded : src);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
 bool normalize_path(const char* src, char** out) {
     if (!out) return false;
     *out = nullptr;
     const char* text = src ? src : "";
     try {
-        // When expansion fails or the environment changes between its two
-        // calls, the text as written is the sound fallback.
         std::string expanded = expand_environment(text).value_or(text);
         std::string normalized = normalize_separators_and_dots(expanded, is_system_lead_byte);
         *out = static_cast<char*>(std::malloc(normalized.size() + 1));

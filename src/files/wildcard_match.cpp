@@ -1,7 +1,11 @@
 #include "wildcard_match.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <unordered_set>
+
+#include "characters.h"
 
 namespace {
 
@@ -11,26 +15,31 @@ namespace {
 // pair never changes, so the pairs that failed are remembered for the one
 // top-level call. With one star at most no pair is tried twice, and the
 // scan's usual masks ("*.dll") match every name without an allocation.
+template <typename Unit>
 struct Matcher {
-    const char* name;
-    const char* pattern;
+    using Text = const Unit*;
+    Text name;
+    Text pattern;
     LeadBytePredicate is_lead_byte;
     bool remember;
     std::unordered_set<unsigned long long> failed;
 
-    // Bytes in the character at s (which is not the terminator).
-    std::size_t width(const char* s) const {
-        return is_lead_byte && is_lead_byte(static_cast<unsigned char>(*s)) && s[1] != '\0' ? 2 : 1;
-    }
-    bool same_character(const char* a, const char* b) const {
+    // Units in the character at s (which is not the terminator).
+    std::size_t width(Text s) const { return character_width(s, 0, s[1] != 0 ? 2 : 1, is_lead_byte); }
+    bool same_character(Text a, Text b) const {
         std::size_t w = width(a);
-        return w == width(b) && std::memcmp(a, b, w) == 0;
+        return w == width(b) && std::char_traits<Unit>::compare(a, b, w) == 0;
     }
     // The order of range ends: single bytes as signed values, as they have
     // always compared; double-byte characters by their two bytes, above them.
-    int order(const char* s) const {
+    // UTF-16 characters by their code points.
+    long order(const char* s) const {
         if (width(s) == 2) return (static_cast<unsigned char>(s[0]) << 8) | static_cast<unsigned char>(s[1]);
         return static_cast<signed char>(*s);
+    }
+    long order(const WideChar* s) const {
+        if (width(s) == 2) return 0x10000 + ((static_cast<long>(s[0]) - 0xD800) << 10) + (static_cast<long>(s[1]) - 0xDC00);
+        return static_cast<long>(s[0]);
     }
 
     // Matches the name's character at n against the set that starts after
@@ -38,19 +47,19 @@ struct Matcher {
     // character equal to n's matches before "-" means a range; "-" at either
     // edge of the set makes the whole match fail; the closing "]" is compared
     // with n's character as well.
-    bool match_set(const char* set, const char* n, const char** after) const {
+    bool match_set(Text set, Text n, Text* after) const {
         bool matched = false;
-        const char* p = set;
-        const char* previous = nullptr;
+        Text p = set;
+        Text previous = nullptr;
         for (;;) {
             if (*p == '\0') return false;
             if (!matched) {
                 if (same_character(p, n)) {
                     matched = true;
                 } else if (*p == '-') {
-                    const char* next = p + 1;
+                    Text next = p + 1;
                     if (p == set || *next == ']' || *next == '\0') return false;
-                    int x = order(n);
+                    long x = order(n);
                     if (x >= order(previous) && x <= order(next)) matched = true;
                 }
             }
@@ -62,8 +71,8 @@ struct Matcher {
         return matched;
     }
 
-    bool match(const char* n, const char* p) {
-        if (std::strcmp(n, p) == 0) return true;
+    bool match(Text n, Text p) {
+        if (std::basic_string_view<Unit>(n) == std::basic_string_view<Unit>(p)) return true;
         if (!remember) return walk(n, p);
         unsigned long long key = (static_cast<unsigned long long>(n - name) << 32) |
                                  static_cast<unsigned long long>(p - pattern);
@@ -73,19 +82,19 @@ struct Matcher {
         return result;
     }
 
-    bool walk(const char* n, const char* p) {
+    bool walk(Text n, Text p) {
         while (*n != '\0') {
             if (*p == '\0') return false;
             if (same_character(p, n) || *p == '?') {
                 p += width(p);
                 n += width(n);
             } else if (*p == '[') {
-                const char* after = nullptr;
+                Text after = nullptr;
                 if (!match_set(p + 1, n, &after)) return false;
                 n += width(n);
                 p = after;
             } else if (*p == '*') {
-                const char* next = p + 1;
+                Text next = p + 1;
                 if (*next == '\0') return true;
                 // Jump to where the character after "*" stands literally and
                 // try the rest from there; else one character further, "*" kept.
@@ -101,12 +110,20 @@ struct Matcher {
     }
 };
 
+template <typename Unit>
+bool match_text(const Unit* name, const Unit* pattern, LeadBytePredicate is_lead_byte) {
+    if (!name || !pattern) return false;
+    std::basic_string_view<Unit> mask(pattern);
+    std::size_t star = mask.find(Unit('*'));
+    bool several_stars = star != mask.npos && mask.find(Unit('*'), star + 1) != mask.npos;
+    Matcher<Unit> matcher{name, pattern, is_lead_byte, several_stars, {}};
+    return matcher.match(name, pattern);
+}
+
 }  // namespace
 
 bool wildcard_match(const char* name, const char* pattern, LeadBytePredicate is_lead_byte) {
-    if (!name || !pattern) return false;
-    const char* star = std::strchr(pattern, '*');
-    bool several_stars = star && std::strchr(star + 1, '*');
-    Matcher matcher{name, pattern, is_lead_byte, several_stars, {}};
-    return matcher.match(name, pattern);
+    return match_text(name, pattern, is_lead_byte);
 }
+
+bool wildcard_match(const WideChar* name, const WideChar* pattern) { return match_text(name, pattern, nullptr); }

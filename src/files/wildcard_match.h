@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../text/wide_char.h"
 #include "lead_byte.h"
 
 // Whether a file name matches a pattern of "?", "*" and "[...]" sets,
@@ -9,3 +10,6 @@
 // is_lead_byte says so) a lead byte with its trail byte: "?" and a set member
 // then match a whole character and "*" never stops inside one.
 bool wildcard_match(const char* name, const char* pattern, LeadBytePredicate is_lead_byte = nullptr);
+// The same in UTF-16, as the scan lists names: a surrogate pair is one
+// character, and range ends compare by code point.
+bool wildcard_match(const WideChar* name, const WideChar* pattern);

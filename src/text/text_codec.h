@@ -20,6 +20,13 @@ std::size_t ansi_to_wide_count(const char* text);
 // text that does not fit is cut. `out` is always terminated when capacity > 0.
 std::size_t ansi_to_wide(const char* text, WideChar* out, std::size_t capacity);
 
+// The whole of `text` in UTF-16.
+inline std::basic_string<WideChar> ansi_to_wide_text(const char* text) {
+    std::basic_string<WideChar> wide(ansi_to_wide_count(text), WideChar(0));
+    ansi_to_wide(text, wide.data(), wide.size() + 1);
+    return wide;
+}
+
 // Converts `size` bytes of UTF-8 to UTF-16; a malformed sequence becomes
 // U+FFFD.
 std::basic_string<WideChar> utf8_to_wide(const char* text, std::size_t size);

@@ -33,12 +33,45 @@ std::size_t ansi_to_wide(const char* text, WideChar* out, std::size_t capacity) 
     return kept;
 }
 
+namespace {
+
+bool is_pair(const WideChar* text, std::size_t i, std::size_t units) {
+    return text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < units && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+}
+
+// No system code page but UTF-8 holds a character beyond U+FFFF, and the
+// platform would give such a character two "?" (Wine does): one character,
+// one "?", as the report's columns count it.
+std::wstring pairs_as_one_unit(const WideChar* text, std::size_t units) {
+    std::wstring one;
+    one.reserve(units);
+    for (std::size_t i = 0; i < units; ++i) {
+        if (is_pair(text, i, units)) {
+            one += L'?';
+            ++i;
+        } else {
+            one += text[i];
+        }
+    }
+    return one;
+}
+
+}  // namespace
+
 std::string wide_to_ansi(const WideChar* text, std::size_t units) {
     if (units == 0) return {};
-    int count = units > INT_MAX ? INT_MAX : static_cast<int>(units);
     // The UTF-8 code page takes no replacement character and needs none:
     // every character has a UTF-8 form.
     bool utf8 = GetACP() == CP_UTF8;
+    std::wstring single;
+    for (std::size_t i = 0; !utf8 && i + 1 < units; ++i) {
+        if (!is_pair(text, i, units)) continue;
+        single = pairs_as_one_unit(text, units);
+        text = single.data();
+        units = single.size();
+        break;
+    }
+    int count = units > INT_MAX ? INT_MAX : static_cast<int>(units);
     DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
     const char* replacement = utf8 ? nullptr : "?";
     int n = WideCharToMultiByte(CP_ACP, flags, text, count, nullptr, 0, replacement, nullptr);

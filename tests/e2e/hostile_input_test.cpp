@@ -362,7 +362,9 @@ TEST(LongExpansions, StayAsWrittenAndTheRunGoesOn) {
     for (Program program : {Program::x86, Program::x64}) {
         ToolRun run = run_tool(program, alone(program, with_config(config)));
         EXPECT_EQ(run.exit_code, 0) << program_label(program) << run.console.substr(0, 400);
-        std::size_t kernel = run.report.find("C:\\windows\\system32\\kernel32.dll");
+        // The 32-bit program alone reads the system folder through WoW64.
+        std::size_t kernel = run.report.find(program == Program::x86 ? "C:\\windows\\syswow64\\kernel32.dll"
+                                                                     : "C:\\windows\\system32\\kernel32.dll");
         ASSERT_NE(kernel, std::string::npos) << program_label(program) << run.report.substr(0, 2000);
         EXPECT_EQ(run.report.substr(kernel, run.report.find("\r\n", kernel) - kernel).find("Not found"), std::string::npos);
         EXPECT_NE(run.report.find("    service : wzinfo_long\r\n    file    : C:\\windows\\" + image_path + "\tNot found\r\n"),

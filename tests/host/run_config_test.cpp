@@ -43,12 +43,21 @@ Parsed parse(const std::string& ini) {
 
 // A configuration file's bytes as the program reads them: decoded first when
 // a byte-order mark announces UTF-8 or UTF-16.
-Parsed parse_file_bytes(const std::string& bytes) {
+void read_file_bytes(RunConfig* config, const std::string& bytes) {
     std::size_t mark = 0;
     ConfigEncoding encoding = config_encoding_of(bytes, &mark);
-    if (encoding == ConfigEncoding::system_code_page) return parse(bytes);
+    if (encoding == ConfigEncoding::system_code_page) {
+        std::FILE* stream = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
+        read_config(config, stream);
+        std::fclose(stream);
+        return;
+    }
+    read_config_wide(config, config_text_wide(encoding, std::string_view(bytes).substr(mark)));
+}
+
+Parsed parse_file_bytes(const std::string& bytes) {
     RunConfig config;
-    read_config_text(&config, config_text_in_code_page(encoding, std::string_view(bytes).substr(mark)));
+    read_file_bytes(&config, bytes);
     return parsed_and_freed(config);
 }
 
@@ -265,6 +274,37 @@ TEST(ReadConfig, MarkedFilesAreDecodedIntoTheCodePage) {
     EXPECT_EQ(parse_file_bytes("[files]\n\xEF\xBB.dll\n").files, Lines{"\xEF\xBB.dll"});
     EXPECT_TRUE(parse_file_bytes("\xEF\xBB\xBF").files.empty());
     EXPECT_TRUE(parse_file_bytes("\xFF\xFE").files.empty());
+}
+
+// The paths of a marked file keep every character beside their code-page
+// form ("Ж" has none in the host's Latin-1 stand-in); an unmarked file's
+// are the code page's reading of its bytes. Item i of each exact list
+// belongs to item i of the list of the same name.
+TEST(ReadConfig, PathsKeepTheirExactText) {
+    using Wide = std::vector<std::u16string>;
+    const std::u16string text =
+        u"[folders]\r\nC:\\\u0416=*\u0416.dll\r\nC:\\x\r\n[files]\r\n\u0416.dll \t\r\n[exfolders]\r\nC:\\\U0001F600\r\n"
+        u"[devices]\r\nPCI\\\u0416\r\n";
+    const std::string as_utf8 = "[folders]\r\nC:\\\xD0\x96=*\xD0\x96.dll\r\nC:\\x\r\n[files]\r\n\xD0\x96.dll \t\r\n"
+                                "[exfolders]\r\nC:\\\xF0\x9F\x98\x80\r\n[devices]\r\nPCI\\\xD0\x96\r\n";
+    for (const std::string& bytes : {utf16le(text), "\xEF\xBB\xBF" + as_utf8}) {
+        RunConfig config;
+        read_file_bytes(&config, bytes);
+        EXPECT_EQ(lines_of(config.folder_paths), (Lines{"C:\\?", "C:\\x"}));
+        EXPECT_EQ(lines_of(config.files), Lines{"?.dll"});
+        EXPECT_EQ(config.exact.folder_paths, (Wide{u"C:\\\u0416", u"C:\\x"}));
+        EXPECT_EQ(config.exact.folder_masks, (Wide{u"*\u0416.dll", u"*.*"}));
+        EXPECT_EQ(config.exact.files, Wide{u"\u0416.dll"});
+        EXPECT_EQ(config.exact.excluded_folders, Wide{u"C:\\\U0001F600"});
+        free_config(&config);
+        EXPECT_TRUE(config.exact.files.empty());
+    }
+    RunConfig config;
+    read_file_bytes(&config, "[folders]\nC:\\Jos\xE9=a=b\n[files]\n\xC4.dll\n");
+    EXPECT_EQ(config.exact.folder_paths, Wide{u"C:\\Jos\u00E9"});
+    EXPECT_EQ(config.exact.folder_masks, Wide{u"a=b"});
+    EXPECT_EQ(config.exact.files, Wide{u"\u00C4.dll"});
+    free_config(&config);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/run_steps.h"
@@ -14,6 +15,11 @@ struct ConfigFixture : ::testing::Test {
     RunConfig config;
     ~ConfigFixture() override { free_config(&config); }
     void add(StringList* list, const char* text) { string_list_insert(list, list->count, text); }
+    static WideText wide(const char* text) { return WideText(text, text + std::char_traits<char>::length(text)); }
+    void add_file(const char* text) {
+        add(&config.files, text);
+        config.exact.files.push_back(wide(text));
+    }
 };
 
 TEST(RunSteps, HeaderWithAndWithoutTheWow64Line) {
@@ -103,29 +109,31 @@ TEST_F(ConfigFixture, BodyFramesFollowTheConfiguration) {
         RunConfig fresh;
         free_config(&config);
         config = fresh;
-        for (const char* f : c.files) add(&config.files, f);
+        for (const char* f : c.files) add_file(f);
         for (const char* f : c.folders) {
             add(&config.folder_paths, f);
             add(&config.folder_masks, "*.*");
         }
         CapturedReport report;
         print_file_heading(config);
-        append_folder_marker(&config);
-        for (const char* h : c.hits) add(&config.files, h);
-        report_entries(config.files, record_entry);
+        FileList files = take_file_list(&config);
+        append_folder_marker(config, &files);
+        for (const char* h : c.hits) files.push_back(wide(h));
+        report_entries(std::move(files), record_entry);
         EXPECT_EQ(report.both(), c.body);
     }
 }
 
 TEST_F(ConfigFixture, EntriesWithoutAReporterGetNoLine) {
-    add(&config.files, "a.dll");
+    add_file("a.dll");
     add(&config.folder_paths, "C:\\App");
     CapturedReport report;
     print_file_heading(config);
-    append_folder_marker(&config);
-    report_entries(config.files, nullptr);
+    FileList files = take_file_list(&config);
+    append_folder_marker(config, &files);
+    EXPECT_EQ(files.size(), 2u);
+    report_entries(std::move(files), nullptr);
     EXPECT_EQ(report.both(), "File info\n\n\nFolder info\n\n\n");
-    EXPECT_EQ(config.files.count, 2);
 }
 
 }  // namespace

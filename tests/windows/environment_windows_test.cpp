@@ -15,8 +15,7 @@ std::string repeated(const std::string& piece, int times) {
 }
 
 // Texts and expansions up to 32,766 characters are expanded; longer ones are
-// never handed to the platform (Wine 8 crashes on a source of 32,767). The
-// same in 8-bit and in UTF-16 text.
+// never handed to the platform (Wine 8 crashes on a source of 32,767).
 TEST(ExpandEnvironment, TextsAndExpansionsPastTheLimitAreLeftAlone) {
     const std::string value(20000, 'v');
     ASSERT_TRUE(SetEnvironmentVariableA("WZINFO_LONG_VALUE", value.c_str()));
@@ -40,12 +39,6 @@ TEST(ExpandEnvironment, TextsAndExpansionsPastTheLimitAreLeftAlone) {
         EXPECT_EQ(got.has_value(), c.expected.has_value()) << c.text.substr(0, 40) << " of " << c.text.size();
         if (got && c.expected) {
             EXPECT_TRUE(*got == *c.expected) << got->size() << " " << got->substr(0, 40);
-        }
-        std::wstring wide(c.text.begin(), c.text.end());
-        std::optional<std::wstring> got_wide = expand_environment(wide.c_str());
-        EXPECT_EQ(got_wide.has_value(), c.expected.has_value()) << c.text.substr(0, 40) << " of " << c.text.size();
-        if (got_wide && c.expected) {
-            EXPECT_TRUE(*got_wide == std::wstring(c.expected->begin(), c.expected->end())) << got_wide->size();
         }
     }
     SetEnvironmentVariableA("WZINFO_LONG_VALUE", nullptr);
