@@ -308,13 +308,9 @@ public:
 
 private:
     bool done() const { return at_ >= lines_.size(); }
-    std::string_view line() const {
-        static const std::string_view none;
-        return done() ? none : lines_[at_];
-    }
+    std::string_view line() const { return done() ? std::string_view() : lines_[at_]; }
     std::string_view line_after(std::size_t n) const {
-        static const std::string_view none;
-        return at_ + n < lines_.size() ? lines_[at_ + n] : none;
+        return at_ + n < lines_.size() ? lines_[at_ + n] : std::string_view();
     }
     bool at_line(std::string_view text) const { return !done() && line() == text; }
     bool blank() const { return !done() && line().empty(); }
