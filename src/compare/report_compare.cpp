@@ -1,5 +1,6 @@
 #include "report_compare.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -31,30 +32,61 @@ std::string or_unknown(const Value& value) { return value ? *value : "unknown"; 
 // Pairs the items of two lists by key; an item whose key comes again is
 // told apart by its place among those of the same key. Pairs and removed
 // items come in the old list's order, added ones after them in the new one's.
+// Each item's key and its place among the items of the same key, sorted so:
+// two such lists pair up in one pass. A report's file list is most of it,
+// so the index holds each key once and no tree of nodes.
+struct KeyedPlace {
+    std::string key;
+    std::size_t occurrence = 0;
+    std::size_t at = 0;  // the item's place in its list
+};
+
+template <typename Item>
+std::vector<KeyedPlace> keyed_places(const std::vector<Item>& items,
+                                     const std::function<std::string(const Item&)>& key) {
+    std::vector<KeyedPlace> places(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        places[i].key = key(items[i]);
+        places[i].at = i;
+    }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const KeyedPlace& x, const KeyedPlace& y) { return x.key < y.key; });
+    for (std::size_t i = 1; i < places.size(); ++i)
+        if (places[i].key == places[i - 1].key) places[i].occurrence = places[i - 1].occurrence + 1;
+    return places;
+}
+
 template <typename Item>
 void pair_up(const std::vector<Item>& old_items, const std::vector<Item>& new_items,
              const std::function<std::string(const Item&)>& key,
              const std::function<void(const Item*, const Item*)>& visit) {
-    auto index = [&](const std::vector<Item>& items) {
-        std::map<std::pair<std::string, int>, const Item*> by_key;
-        std::map<std::string, int> seen;
-        std::vector<std::pair<std::string, int>> order;
-        for (const Item& item : items) {
-            std::string k = key(item);
-            auto id = std::make_pair(k, seen[k]++);
-            by_key[id] = &item;
-            order.push_back(id);
+    constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> partner(old_items.size(), NONE);  // old place -> new place
+    std::vector<bool> paired(new_items.size(), false);
+    {
+        std::vector<KeyedPlace> old_places = keyed_places(old_items, key);
+        std::vector<KeyedPlace> new_places = keyed_places(new_items, key);
+        auto before = [](const KeyedPlace& x, const KeyedPlace& y) {
+            int order = x.key.compare(y.key);
+            return order != 0 ? order < 0 : x.occurrence < y.occurrence;
+        };
+        for (std::size_t i = 0, j = 0; i < old_places.size() && j < new_places.size();) {
+            if (before(old_places[i], new_places[j])) {
+                ++i;
+            } else if (before(new_places[j], old_places[i])) {
+                ++j;
+            } else {
+                partner[old_places[i].at] = new_places[j].at;
+                paired[new_places[j].at] = true;
+                ++i;
+                ++j;
+            }
         }
-        return std::make_pair(by_key, order);
-    };
-    auto [old_by_key, old_order] = index(old_items);
-    auto [new_by_key, new_order] = index(new_items);
-    for (const auto& id : old_order) {
-        auto found = new_by_key.find(id);
-        visit(old_by_key[id], found == new_by_key.end() ? nullptr : found->second);
     }
-    for (const auto& id : new_order)
-        if (!old_by_key.count(id)) visit(nullptr, new_by_key[id]);
+    for (std::size_t i = 0; i < old_items.size(); ++i)
+        visit(&old_items[i], partner[i] == NONE ? nullptr : &new_items[partner[i]]);
+    for (std::size_t j = 0; j < new_items.size(); ++j)
+        if (!paired[j]) visit(nullptr, &new_items[j]);
 }
 
 // --- report and system ---

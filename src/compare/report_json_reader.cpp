@@ -1,6 +1,7 @@
 #include "report_json_reader.h"
 
 #include <cstdint>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -290,6 +291,60 @@ DeviceMatchRecord read_match(const json& m, const std::string& pattern, const st
     return match;
 }
 
+void read_file_entry(const json& f, ReportRecord* report) {
+    std::string part = f.at("part").get<std::string>();
+    (part == "folders" ? report->folders : report->files).push_back(read_file(f));
+}
+
+void read_device_entry(const json& entry, ReportRecord* report) {
+    std::string pattern = entry.at("pattern").get<std::string>();
+    std::string options = entry.at("options").get<std::string>();
+    for (const json& m : array(entry.at("matches"))) report->devices.push_back(read_match(m, pattern, options));
+}
+
+// The document's lists of files and devices hold almost all of a large
+// report. Each entry becomes its record as soon as the parser has it and
+// leaves the parsed document, which then holds only the small rest: the
+// memory is the records and the text, not a tree of the whole report too.
+class EntryStream {
+public:
+    explicit EntryStream(ReportRecord* records) : records_(records) {}
+
+    bool keep(int depth, json::parse_event_t event, json& parsed) {
+        using event_t = json::parse_event_t;
+        if (depth == 1 && event == event_t::key) {
+            member_ = parsed.get<std::string>();
+        } else if (depth == 1 && (event == event_t::array_start || event == event_t::object_start)) {
+            list_ = event == event_t::array_start ? member_ : "";
+        } else if (depth == 2 && event == event_t::object_end && (list_ == "files" || list_ == "devices")) {
+            // The first fault is told once the document is known to be a
+            // report of this schema; the entries after it are dropped.
+            if (!error_.empty()) return false;
+            try {
+                if (list_ == "files")
+                    read_file_entry(parsed, records_);
+                else
+                    read_device_entry(parsed, records_);
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception& e) {
+                error_ = e.what();
+            }
+            return false;
+        }
+        return true;
+    }
+
+    const std::string& error() const { return error_; }
+
+private:
+    ReportRecord* records_;
+    std::string member_;  // the top-level member being read
+    std::string list_;    // the top-level list being read
+    std::string error_;
+};
+
+// The members besides the lists of files and devices.
 void read_document(const json& doc, ReportRecord* report) {
     report->tool_version = doc.at("tool").at("version").get<std::string>();
     report->created = doc.at("created").get<std::string>();
@@ -298,15 +353,10 @@ void read_document(const json& doc, ReportRecord* report) {
     if (!doc.at("cpuid").is_null()) report->cpuid = read_cpuid(doc.at("cpuid"));
     if (const json* details = member(doc, "system_details")) report->system_details = read_system_details(*details);
     report->refused = doc.at("refused").get<bool>();
-    for (const json& f : array(doc.at("files"))) {
-        std::string part = f.at("part").get<std::string>();
-        (part == "folders" ? report->folders : report->files).push_back(read_file(f));
-    }
-    for (const json& entry : array(doc.at("devices"))) {
-        std::string pattern = entry.at("pattern").get<std::string>();
-        std::string options = entry.at("options").get<std::string>();
-        for (const json& m : array(entry.at("matches"))) report->devices.push_back(read_match(m, pattern, options));
-    }
+    // The parser took every entry object out of the lists; what is left
+    // there is refused here.
+    for (const json& f : array(doc.at("files"))) read_file_entry(f, report);
+    for (const json& entry : array(doc.at("devices"))) read_device_entry(entry, report);
     report->problem_devices = read_problem_devices(doc);
 }
 
@@ -325,7 +375,12 @@ bool looks_like_report_json(std::string_view text) {
 
 bool read_report_json(std::string_view text, ReportRecord* report, std::string* error) {
     *report = ReportRecord{};
-    json doc = json::parse(without_byte_order_mark(text), nullptr, false);
+    ReportRecord entries;
+    EntryStream stream(&entries);
+    json doc = json::parse(
+        without_byte_order_mark(text),
+        [&stream](int depth, json::parse_event_t event, json& parsed) { return stream.keep(depth, event, parsed); },
+        false);
     if (doc.is_discarded() || !doc.is_object()) {
         *error = "not a JSON report: the text is no JSON object";
         return false;
@@ -341,12 +396,20 @@ bool read_report_json(std::string_view text, ReportRecord* report, std::string* 
         return false;
     }
     try {
+        if (!stream.error().empty()) throw ShapeError(stream.error());
         read_document(doc, report);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         *report = ReportRecord{};
         *error = std::string("JSON report does not have the shape of schema version 1: ") + e.what();
         return false;
     }
+    // Every entry object was streamed; read_document refused anything else
+    // in the lists.
+    report->files = std::move(entries.files);
+    report->folders = std::move(entries.folders);
+    report->devices = std::move(entries.devices);
     return true;
 }
 

@@ -1,9 +1,32 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "report_record.h"
+
+// The largest report wzcompare reads. A report of a large machine with
+// hashes and signatures of every file runs to some hundreds of megabytes;
+// anything larger, or endless (a device such as /dev/zero), is no report,
+// and reading stops there instead of holding it all.
+inline constexpr std::size_t REPORT_SIZE_LIMIT = std::size_t{512} << 20;  // 512 MiB
+
+enum class ReportRead { read, unreadable, not_a_report };
+
+// Reads a report's bytes from a stream, a block at a time: not_a_report,
+// with the reason in *error, once the input goes beyond `limit` or when its
+// first block is no report's start; unreadable, with the system's reason,
+// when a read fails.
+ReportRead read_report_stream(std::FILE* in, std::string* bytes, std::string* error,
+                              std::size_t limit = REPORT_SIZE_LIMIT);
+
+// The same for a file by its path: a file that says it is larger than the
+// limit is refused unread, and one that says its size gets its buffer in
+// one piece.
+ReportRead read_report_file(const char* path, std::string* bytes, std::string* error,
+                            std::size_t limit = REPORT_SIZE_LIMIT);
 
 // Reads a report of either kind: the JSON report or the text report. False,
 // with the reason in *error, for anything else.

@@ -25,8 +25,9 @@ bool ends_with(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-std::vector<std::string> split_lines(std::string_view text) {
-    std::vector<std::string> lines;
+// The lines as views into the text, which outlives the reading.
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
@@ -272,7 +273,7 @@ namespace {
 
 class ReportReader {
 public:
-    ReportReader(std::vector<std::string> lines, ReportRecord* report) : lines_(std::move(lines)), report_(report) {}
+    ReportReader(std::vector<std::string_view> lines, ReportRecord* report) : lines_(std::move(lines)), report_(report) {}
 
     void read() {
         report_->tool_version = lines_[0].substr(TOOL_LINE.size());
@@ -302,18 +303,14 @@ public:
             if (at_line(PROBLEM_DEVICES)) read_problem_devices();
         }
         for (; at_ < lines_.size(); ++at_)
-            if (!line().empty()) report_->other_lines.push_back(line());
+            if (!line().empty()) report_->other_lines.emplace_back(line());
     }
 
 private:
     bool done() const { return at_ >= lines_.size(); }
-    const std::string& line() const {
-        static const std::string none;
-        return done() ? none : lines_[at_];
-    }
-    const std::string& line_after(std::size_t n) const {
-        static const std::string none;
-        return at_ + n < lines_.size() ? lines_[at_ + n] : none;
+    std::string_view line() const { return done() ? std::string_view() : lines_[at_]; }
+    std::string_view line_after(std::size_t n) const {
+        return at_ + n < lines_.size() ? lines_[at_ + n] : std::string_view();
     }
     bool at_line(std::string_view text) const { return !done() && line() == text; }
     bool blank() const { return !done() && line().empty(); }
@@ -324,7 +321,7 @@ private:
         ++at_;
         skip_blank();
     }
-    void keep_unread() { report_->other_lines.push_back(line()); }
+    void keep_unread() { report_->other_lines.emplace_back(line()); }
 
     void read_system() {
         next_paragraph();
@@ -399,7 +396,7 @@ private:
         report_->system_details = std::move(details);
     }
 
-    static bool is_dump_line(const std::string& text) {
+    static bool is_dump_line(std::string_view text) {
         return text.size() >= 11 && is_hex(std::string_view(text).substr(0, 8)) && text.compare(8, 3, " : ") == 0;
     }
 
@@ -415,12 +412,12 @@ private:
                     bool more = at_ + 1 < lines_.size();
                     if (!more || (!is_dump_line(line_after(1)) && !line_after(1).empty())) break;
                     if (line_after(1).empty()) {
-                        dump.push_back(line());  // an empty name, then the closing line
+                        dump.emplace_back(line());  // an empty name, then the closing line
                         ++at_;
                         break;
                     }
                 }
-                dump.push_back(line());
+                dump.emplace_back(line());
                 ++at_;
             }
         }
@@ -459,7 +456,7 @@ private:
         return file->outcome == FileOutcome::not_found ? nullptr : file;
     }
 
-    static std::size_t margin_of(const std::string& text) {
+    static std::size_t margin_of(std::string_view text) {
         std::size_t n = text.find_first_not_of(' ');
         return n == std::string::npos ? text.size() : n;
     }
@@ -476,7 +473,7 @@ private:
         DeviceLine device;
         device.hardware_id = line().substr(margin);
         ++at_;
-        const std::string& next = line();
+        std::string_view next = line();
         bool details = matched && starts_with(next, STATE_LINE);
         if (!details && !next.empty() && margin_of(next) == margin && next.size() > margin &&
             (line_after(1).empty())) {
@@ -523,7 +520,7 @@ private:
         return details;
     }
 
-    static bool read_heading_number(const std::string& text, std::string_view prefix, long long* number) {
+    static bool read_heading_number(std::string_view text, std::string_view prefix, long long* number) {
         std::string_view rest = text;
         return read_literal(rest, prefix) && read_number(rest, number) && rest == ":";
     }
@@ -592,7 +589,7 @@ private:
             if (!starts_with(line(), STATE_LINE)) {
                 // Without its state line the entry is kept as lines.
                 for (std::size_t n = start; n < at_; ++n)
-                    if (!lines_[n].empty()) report_->other_lines.push_back(lines_[n]);
+                    if (!lines_[n].empty()) report_->other_lines.emplace_back(lines_[n]);
                 continue;
             }
             found.details = read_details();
@@ -601,7 +598,7 @@ private:
         report_->problem_devices = std::move(problems);
     }
 
-    std::vector<std::string> lines_;
+    std::vector<std::string_view> lines_;
     ReportRecord* report_;
     std::size_t at_ = 0;
 };

@@ -1,10 +1,7 @@
 // wzcompare OLD NEW: what changed between two reports of wzinfo, text or
 // JSON. Exit code as diff's: 0 equal, 1 different, 2 trouble.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,38 +20,21 @@ const char* const USAGE =
     "  --json  the changes as a JSON document\n"
     "Exit code: 0 the reports are equal, 1 they differ, 2 trouble.\n";
 
-bool read_bytes(const char* path, std::string* bytes, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        *error = "read error";
-        return false;
-    }
-    *bytes = content.str();
-    return true;
-}
-
 bool load(const char* path, ReportRecord* report) {
     std::string bytes, error;
-    if (!read_bytes(path, &bytes, &error)) {
+    ReportRead read = read_report_file(path, &bytes, &error);
+    if (read == ReportRead::unreadable) {
         std::fprintf(stderr, "wzcompare: %s cannot be read: %s\n", path, error.c_str());
         return false;
     }
-    if (!load_report(bytes, report, &error)) {
+    if (read == ReportRead::not_a_report || !load_report(bytes, report, &error)) {
         std::fprintf(stderr, "wzcompare: %s: %s\n", path, error.c_str());
         return false;
     }
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     bool json = false, options_done = false;
     std::vector<const char*> files;
     for (int i = 1; i < argc; ++i) {
@@ -84,4 +64,17 @@ int main(int argc, char** argv) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
         return EXIT_TROUBLE;
     return changes.empty() ? EXIT_EQUAL : EXIT_DIFFERENT;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Two reports within the size limit may still not fit beside each other
+    // in a 32-bit process: trouble, told as such, rather than an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("wzcompare: not enough memory to hold both reports\n", stderr);
+        return EXIT_TROUBLE;
+    }
 }

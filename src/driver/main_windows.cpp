@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <new>
 #include <optional>
 #include <string>
@@ -30,6 +29,7 @@
 #include "../report/report_output.h"
 #include "console_output.h"
 #include "console_pause.h"
+#include "creation_time_windows.h"
 #include "file_collection.h"
 #include "result_file_windows.h"
 #include "run_steps.h"
@@ -151,12 +151,10 @@ void write_report(RunConfig* config, bool wow64) {
     if (config->signatures) checks.signatures = &signatures.emplace();
     file_trust_checks = config->hashes || config->signatures ? &checks : nullptr;
 
-    std::time_t now = std::time(nullptr);
-    char time_text[100];
-    format_creation_time(now, time_text);
-    print_header(wow64, time_text);
+    std::optional<CreationTime> now = read_creation_time();
+    print_header(wow64, now ? format_creation_time(*now).c_str() : "");
     to_json_report([&](JsonStream* json) {
-        json_stream_members(json, json_header(TOOL_VERSION, X64_PROGRAM, iso_creation_time(now), wow64));
+        json_stream_members(json, json_header(TOOL_VERSION, X64_PROGRAM, now ? iso_creation_time(*now) : "", wow64));
     });
 
     // Gathered in every run: the device section needs the major version.

@@ -1,7 +1,6 @@
 #include "run_steps.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <utility>
 
 #include "../report/report_output.h"
@@ -25,50 +24,6 @@ std::string report_not_created_message(const std::string& reason, const char* fi
 
 std::string report_incomplete_message(const std::string& reason, const char* file_name) {
     return std::string(file_name) + " is incomplete: " + as_sentence(reason) + "\n";
-}
-
-void format_creation_time(std::time_t when, char (&text)[100]) {
-    text[0] = '\0';
-    const std::tm* local = std::localtime(&when);
-    if (!local || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local) == 0) text[0] = '\0';
-}
-
-namespace {
-
-// Days since 1970-01-01 of a date in the proleptic Gregorian calendar.
-std::int64_t days_from_civil(std::int64_t year, unsigned month, unsigned day) {
-    year -= month <= 2;
-    std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    auto year_of_era = static_cast<unsigned>(year - era * 400);
-    unsigned day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    unsigned day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + static_cast<std::int64_t>(day_of_era) - 719468;
-}
-
-std::int64_t seconds_of(const std::tm& t) {
-    return days_from_civil(t.tm_year + 1900LL, static_cast<unsigned>(t.tm_mon + 1), static_cast<unsigned>(t.tm_mday)) *
-               86400 +
-           t.tm_hour * 3600LL + t.tm_min * 60LL + t.tm_sec;
-}
-
-}  // namespace
-
-std::string iso_creation_time(std::time_t when) {
-    // The C runtime's "%z" names the zone on Windows instead of giving its
-    // offset, so the offset is the difference of the local and UTC clocks.
-    const std::tm* converted = std::localtime(&when);
-    if (!converted) return "";
-    std::tm local = *converted;
-    converted = std::gmtime(&when);
-    if (!converted) return "";
-    std::int64_t offset_minutes = (seconds_of(local) - seconds_of(*converted)) / 60;
-    char text[64];
-    char sign = offset_minutes < 0 ? '-' : '+';
-    if (offset_minutes < 0) offset_minutes = -offset_minutes;
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, sign,
-                  static_cast<int>(offset_minutes / 60), static_cast<int>(offset_minutes % 60));
-    return text;
 }
 
 void print_header(bool wow64, const char* time_text) {

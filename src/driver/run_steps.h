@@ -1,6 +1,5 @@
 #pragma once
 
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -26,13 +25,6 @@ inline constexpr int EXIT_JSON_NOT_WRITTEN = 3;    // wzresult.txt whole, wzresu
 // not be written whole; `reason` is the system's or the C runtime's text.
 std::string report_not_created_message(const std::string& reason, const char* file_name = RESULT_FILE_NAME);
 std::string report_incomplete_message(const std::string& reason, const char* file_name = RESULT_FILE_NAME);
-
-// The local time of the run as "%Y-%m-%d %H:%M".
-void format_creation_time(std::time_t when, char (&text)[100]);
-
-// The same moment in ISO 8601 with seconds and the local offset from UTC,
-// "2026-12-13T05:04:09+01:00"; "" when the time cannot be converted.
-std::string iso_creation_time(std::time_t when);
 
 // The tool line, the WoW64 line when the 32-bit program does the run itself,
 // and the creation time.

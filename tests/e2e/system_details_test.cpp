@@ -1,6 +1,7 @@
 // The "System details" section of both programs under Wine, in a prefix of
 // the default locale and in the Japanese one: its shape, and its facts
-// against what the host and the prefix hold.
+// against what the host and the prefix hold; the creation time against its
+// time-zone line.
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
@@ -222,5 +223,48 @@ INSTANTIATE_TEST_SUITE_P(Run, SystemDetailsRun,
                              return std::string(std::get<0>(info.param).label) + "_" +
                                     program_label(std::get<1>(info.param));
                          });
+
+// "Asia/Tokyo" is no TZ value of the C runtime's kind: it reads UTC from
+// it. Wine takes its own zone from the host's C library, which follows the
+// variable, so Windows' clock runs nine hours ahead of UTC. The creation
+// time, in text and JSON, is Windows' local time with Windows' offset, the
+// one the time-zone line names.
+class CreationTimeRun : public ::testing::TestWithParam<Program> {};
+
+TEST_P(CreationTimeRun, FollowsWindowsZoneWhateverTzSays) {
+    Program program = GetParam();
+    RunFolder folder(alone(program, with_config("[general]\r\nsystemdetails=1\r\njson=1\r\n")));
+    time_t started = time(nullptr);
+    ToolRun run = folder.run(program, {"TZ=Asia/Tokyo"});
+    time_t ended = time(nullptr);
+    ASSERT_EQ(run.exit_code, 0) << run.wine_log;
+
+    std::smatch zone, created;
+    ASSERT_TRUE(std::regex_search(run.report, zone, std::regex("Time zone: .+, UTC([+-]\\d\\d:\\d\\d)"))) << run.report;
+    EXPECT_EQ(zone[1].str(), "+09:00");
+    std::string json = read_file_bytes(folder.path() + "/wzresult.json");
+    ASSERT_TRUE(std::regex_search(
+        json, created, std::regex("\"created\": *\"((\\d{4})-(\\d\\d)-(\\d\\d)T(\\d\\d):(\\d\\d)):(\\d\\d)([+-]\\d\\d:\\d\\d)\"")))
+        << json;
+    EXPECT_EQ(created[8].str(), zone[1].str());
+    std::string minute = created[1].str();
+    minute[10] = ' ';
+    EXPECT_NE(run.report.find("\r\nCreated  : " + minute + "\r\n"), std::string::npos) << run.report;
+
+    // Less the offset, the local time is the moment of the run.
+    tm local{};
+    local.tm_year = std::stoi(created[2]) - 1900;
+    local.tm_mon = std::stoi(created[3]) - 1;
+    local.tm_mday = std::stoi(created[4]);
+    local.tm_hour = std::stoi(created[5]);
+    local.tm_min = std::stoi(created[6]);
+    local.tm_sec = std::stoi(created[7]);
+    time_t moment = timegm(&local) - 9 * 3600;
+    EXPECT_GE(moment, started - 1);
+    EXPECT_LE(moment, ended + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, CreationTimeRun, ::testing::Values(Program::x86, Program::x64),
+                         [](const auto& info) { return program_label(info.param); });
 
 }  // namespace

@@ -2,6 +2,10 @@
 // and on input that is no report; the core bits of the CPUID dump.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "compare/report_compare.h"
@@ -98,6 +102,10 @@ TEST(CompareReader, EmptyProcessorNamesStayInTheDump) {
 TEST(CompareReader, WhatIsNoReportIsRefusedWithItsReason) {
     const char* valid_head = R"({"schema": 1, "tool": {"version": "1"}, "created": "t", "wow64": false,
         "system": null, "cpuid": null, "refused": false, "files": [], "devices": [])";
+    auto with_files = [&](const std::string& list) {
+        std::string head = valid_head;
+        return head.replace(head.find("\"files\": []"), 11, "\"files\": " + list);
+    };
     struct {
         std::string bytes;
         const char* reason;
@@ -119,6 +127,13 @@ TEST(CompareReader, WhatIsNoReportIsRefusedWithItsReason) {
                                          "\"system\": {\"platform_name\": \"Windows\", \"major\": 1e300}") +
              "}",
          "whole number"},
+        // Entries of the lists are read as the parser meets them; their
+        // faults are told as the document's, after its schema.
+        {with_files("[{\"part\": \"files\"}]") + "}", "shape of schema version 1"},
+        {with_files("[1]") + "}", "shape of schema version 1"},
+        {with_files("{\"a\": {\"part\": \"files\"}}") + "}", "a list expected"},
+        {with_files("[{\"part\": \"files\"}]").replace(1, 11, "\"schema\": 2") + "}", "schema version 2"},
+        {with_files("[{\"part\": \"files\"}]").replace(1, 11, "\"tool\": 1  ") + "}", "no \"schema\""},
         {std::string(valid_head).replace(std::string(valid_head).find("\"cpuid\": null"), 13,
                                          "\"cpuid\": [{\"leaf\": -1}]") +
              "}",
@@ -186,6 +201,88 @@ TEST(CompareReader, JsonChangesCarryBothValuesAsUtf8) {
     EXPECT_EQ(doc["changes"][0]["new"], "1.0.0.1");
     EXPECT_TRUE(doc["changes"][1]["old"].is_null());
     EXPECT_TRUE(nlohmann::json::parse(changes_json({}))["equal"].get<bool>());
+}
+
+// A pipe from a shell command, closed when the test is done.
+struct CommandOutput {
+    explicit CommandOutput(const char* command) : stream(popen(command, "r")) {}
+    ~CommandOutput() {
+        if (stream) pclose(stream);
+    }
+    std::FILE* stream;
+};
+
+// Reading stops one byte past the limit, whether the file tells its size
+// or not, and on endless input; a first block that begins no report ends it
+// at once, whatever the limit. Blanks alone leave the start open: a JSON
+// document may follow them.
+TEST(CompareReader, ReadingStopsAtTheSizeLimit) {
+    constexpr std::size_t LIMIT = std::size_t{1} << 20;
+    std::string report = "VO Deze v1.0.3.1\r\n\r\nCreated  : x\r\n\r\nFile info\r\n\r\n";
+    for (int n = 0; report.size() < LIMIT - 100; ++n) report += "C:\\m" + std::to_string(n) + ".dll\tNot found\r\n";
+    report.append(LIMIT - report.size(), '\n');
+    std::string dir = ::testing::TempDir();
+    std::string at_limit = dir + "/wzcompare_at_limit.txt", past_limit = dir + "/wzcompare_past_limit.txt";
+    std::string blanks_then_json = dir + "/wzcompare_blanks.json";
+    std::ofstream(at_limit, std::ios::binary) << report;
+    std::ofstream(past_limit, std::ios::binary) << report << '\n';
+    std::ofstream(blanks_then_json, std::ios::binary)
+        << std::string(100000, ' ')
+        << R"({"schema": 1, "tool": {"version": "1"}, "created": "t", "wow64": false, "system": null,
+              "cpuid": null, "refused": false, "files": [], "devices": []})";
+
+    struct {
+        const char* label;
+        std::function<ReportRead(std::string*, std::string*)> read;
+        ReportRead result;
+        const char* reason;
+    } cases[] = {
+        {"a file at the limit", [&](auto* b, auto* e) { return read_report_file(at_limit.c_str(), b, e, LIMIT); },
+         ReportRead::read, ""},
+        {"a file past the limit",
+         [&](auto* b, auto* e) { return read_report_file(past_limit.c_str(), b, e, LIMIT); },
+         ReportRead::not_a_report, "not a report: more than 1 MiB"},
+        {"a pipe past the limit",
+         [&](auto* b, auto* e) {
+             CommandOutput cat(("cat " + past_limit).c_str());
+             return read_report_stream(cat.stream, b, e, LIMIT);
+         },
+         ReportRead::not_a_report, "not a report: more than 1 MiB"},
+        {"endless lines of a report's start",
+         [&](auto* b, auto* e) {
+             CommandOutput endless("yes 'VO Deze v1.0.3.1' 2>/dev/null");
+             return read_report_stream(endless.stream, b, e, LIMIT);
+         },
+         ReportRead::not_a_report, "not a report: more than 1 MiB"},
+        {"endless zeros, with the real limit",
+         [&](auto* b, auto* e) { return read_report_file("/dev/zero", b, e); }, ReportRead::not_a_report,
+         "neither a text report"},
+        {"blanks before a JSON report",
+         [&](auto* b, auto* e) { return read_report_file(blanks_then_json.c_str(), b, e, LIMIT); },
+         ReportRead::read, ""},
+        {"a missing file",
+         [&](auto* b, auto* e) { return read_report_file((dir + "/wzcompare_missing.txt").c_str(), b, e); },
+         ReportRead::unreadable, "No such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string bytes, error;
+        ReportRead result = c.read(&bytes, &error);
+        EXPECT_EQ(result, c.result) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        if (result != ReportRead::read) {
+            EXPECT_LT(bytes.capacity(), 64u);  // nothing of a refused input is kept
+            continue;
+        }
+        ReportRecord record;
+        EXPECT_TRUE(load_report(bytes, &record, &error)) << error;
+    }
+    std::string bytes, error;
+    ASSERT_EQ(read_report_file(at_limit.c_str(), &bytes, &error, LIMIT), ReportRead::read);
+    EXPECT_EQ(bytes, report);
+    std::remove(at_limit.c_str());
+    std::remove(past_limit.c_str());
+    std::remove(blanks_then_json.c_str());
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "driver/creation_time.h"
 #include "driver/run_steps.h"
 #include "report_test_support.h"
 
@@ -41,40 +40,31 @@ TEST(RunSteps, MessagesAboutTheReportFileAreOneSentenceEach) {
     EXPECT_EQ(report_incomplete_message(" \r\n"), "wzresult.txt is incomplete: unknown error.\n");
 }
 
-TEST(RunSteps, CreationTimeIsLocalTimeToTheMinute) {
-    char text[100];
-    format_creation_time(0, text);
-    ASSERT_EQ(std::string(text).size(), 16u);
-    EXPECT_EQ(text[4], '-');
-    EXPECT_EQ(text[10], ' ');
-    EXPECT_EQ(text[13], ':');
-}
-
-// The offset is the local clock's distance from UTC at that moment: zones
-// east and west, a half-hour zone, summer time, and a date before 1970.
-TEST(RunSteps, IsoCreationTimeCarriesTheOffset) {
+// The offset is the distance of the local reading from UTC's: zones east
+// and west, across the end of a day, a month and a year, half-hour zones,
+// and readings a second apart.
+TEST(RunSteps, CreationTimeCarriesTheLocalClockAndItsOffset) {
     const struct {
-        const char* zone;
-        std::time_t when;
+        CivilTime local, utc;
         const char* text;
+        const char* iso;
     } cases[] = {
-        {"UTC0", 0, "1970-01-01T00:00:00+00:00"},
-        {"CET-1CEST,M3.5.0,M10.5.0/3", 1796540649, "2026-12-06T08:04:09+01:00"},
-        {"CET-1CEST,M3.5.0,M10.5.0/3", 1781082000, "2026-06-10T11:00:00+02:00"},
-        {"EST5EDT,M3.2.0,M11.1.0", 1796540649, "2026-12-06T02:04:09-05:00"},
-        {"IST-5:30", 1796540649, "2026-12-06T12:34:09+05:30"},
-        {"NST3:30", 1796540649, "2026-12-06T03:34:09-03:30"},
-        {"UTC0", -86400, "1969-12-31T00:00:00+00:00"},
+        {{1970, 1, 1, 0, 0, 0}, {1970, 1, 1, 0, 0, 0}, "1970-01-01 00:00", "1970-01-01T00:00:00+00:00"},
+        {{2026, 12, 6, 18, 20, 9}, {2026, 12, 6, 9, 20, 9}, "2026-12-06 18:20", "2026-12-06T18:20:09+09:00"},
+        {{2026, 12, 6, 2, 4, 9}, {2026, 12, 6, 7, 4, 9}, "2026-12-06 02:04", "2026-12-06T02:04:09-05:00"},
+        {{2027, 1, 1, 8, 59, 59}, {2026, 12, 31, 23, 59, 59}, "2027-01-01 08:59", "2027-01-01T08:59:59+09:00"},
+        {{2026, 2, 28, 21, 0, 0}, {2026, 3, 1, 0, 30, 0}, "2026-02-28 21:00", "2026-02-28T21:00:00-03:30"},
+        {{2024, 2, 29, 5, 45, 0}, {2024, 2, 29, 0, 0, 0}, "2024-02-29 05:45", "2024-02-29T05:45:00+05:45"},
+        {{2026, 6, 10, 13, 0, 0}, {2026, 6, 10, 10, 59, 59}, "2026-06-10 13:00", "2026-06-10T13:00:00+02:00"},
+        {{2026, 6, 10, 9, 0, 59}, {2026, 6, 10, 10, 1, 0}, "2026-06-10 09:00", "2026-06-10T09:00:59-01:00"},
+        {{1601, 1, 1, 0, 0, 0}, {1601, 1, 1, 0, 0, 0}, "1601-01-01 00:00", "1601-01-01T00:00:00+00:00"},
     };
-    const char* saved = std::getenv("TZ");
-    std::string saved_zone = saved ? saved : "";
     for (const auto& c : cases) {
-        setenv("TZ", c.zone, 1);
-        tzset();
-        EXPECT_EQ(iso_creation_time(c.when), c.text) << c.zone;
+        SCOPED_TRACE(c.iso);
+        CreationTime when = creation_time_of(c.local, c.utc);
+        EXPECT_EQ(format_creation_time(when), c.text);
+        EXPECT_EQ(iso_creation_time(when), c.iso);
     }
-    if (saved) setenv("TZ", saved_zone.c_str(), 1); else unsetenv("TZ");
-    tzset();
 }
 
 // Stands in for the per-file line: shows which entries reached it, and

@@ -34,6 +34,11 @@ expect 1 '"section": "files"' --json "$work/old.txt" "$work/new.txt"
 expect 0 '"equal": true' "$work/new.txt" --json "$work/new.txt"
 expect 2 "$work/missing.txt cannot be read" "$work/old.txt" "$work/missing.txt"
 expect 2 "other.txt: neither a text report" "$work/other.txt" "$work/old.txt"
+# Endless input ends at its first block, which is no report's; a file
+# larger than a report can be (sparse: no disk space) is refused unread.
+truncate -s 3G "$work/huge.txt"
+expect 2 "/dev/zero: neither a text report" /dev/zero "$work/old.txt"
+expect 2 "huge.txt: not a report: more than 512 MiB" "$work/old.txt" "$work/huge.txt"
 expect 2 "unknown option --fast" --fast "$work/old.txt" "$work/new.txt"
 expect 2 "usage: wzcompare" "$work/old.txt"
 expect 0 "usage: wzcompare" --help
