@@ -493,6 +493,71 @@ TEST_P(Hostile, FilesThatAnotherProgramHoldsOpen) {
               nlohmann::json({{"verdict", "not_verified"}, {"source", nullptr}, {"signer", nullptr}, {"status", 32}}));
 }
 
+// The open files that name the file, as /proc shows them ("fdinfo" paths):
+// Wine's server holds the program's files too, with the same position.
+std::vector<fs::path> open_file_infos(const std::string& path) {
+    std::vector<fs::path> infos;
+    std::error_code error;
+    for (const auto& process : fs::directory_iterator("/proc", error)) {
+        std::error_code ignored;
+        for (const auto& fd : fs::directory_iterator(process.path() / "fd", ignored)) {
+            std::error_code unreadable;
+            if (fs::read_symlink(fd.path(), unreadable) == path)
+                infos.push_back(process.path() / "fdinfo" / fd.path().filename());
+        }
+    }
+    return infos;
+}
+
+// How far into the file the readers are: the largest position; 0 while
+// none has it open.
+std::uint64_t read_position(const std::vector<fs::path>& infos) {
+    std::uint64_t furthest = 0;
+    for (const fs::path& file : infos) {
+        std::ifstream info(file);
+        std::string key;
+        std::uint64_t value = 0;
+        while (info >> key >> value)
+            if (key == "pos:") furthest = std::max(furthest, value);
+    }
+    return furthest;
+}
+
+TEST_P(Hostile, AFileThatShrinksWhileItIsHashed) {
+    // A module followed by holes (64 GiB; 512 MiB for the 32-bit program,
+    // whose address space holds no view of a GiB), cut short once the hash
+    // has read 128 MiB of it: the line keeps the versions read before, the hash is unknown (never
+    // the hash of the part that was read), and the run ends whole.
+    Scenario s = alone(GetParam(), with_config("[general]\r\nhashes=1\r\n[files]\r\n{dir}\\shrinks.dll\r\n"
+                                               "{dir}\\after.txt\r\n"));
+    s.files["shrinks.dll"] = fixture_bytes("win64", "fx_signing_base.dll");
+    s.files["after.txt"] = "abc";
+    RunFolder folder(s);
+    const std::string file = folder.path() + "/shrinks.dll";
+    constexpr std::uint64_t GIB = 1ull << 30;
+    const std::uint64_t size = GetParam() == Program::x64 ? 64 * GIB : GIB / 2;
+    fs::resize_file(file, size);
+    RunFolder::Started started = folder.start(GetParam());
+    bool cut = false;
+    std::vector<fs::path> infos;
+    for (int i = 0; i < 200000 && !cut; ++i) {
+        if (infos.empty() || i % 1000 == 0) infos = open_file_infos(file);
+        std::uint64_t position = read_position(infos);
+        if (position > GIB / 8 && position < size) {
+            fs::resize_file(file, 12345);
+            cut = true;
+        }
+        if (!cut) usleep(500);
+    }
+    ToolRun run = folder.finish(started);
+    ASSERT_TRUE(cut) << "the run never read the file's middle";
+    EXPECT_EQ(run.exit_code, 0) << run.wine_log;
+    std::string dir = folder.windows_path();
+    EXPECT_EQ(report_body(run), "File info\r\n\r\n" + entry_line(dir + "\\shrinks.dll", "3.1.4.1 : 3.1.4.1 : unknown [R]") +
+                                    "    sha256    : unknown\r\n" + entry_line(dir + "\\after.txt", "Not a module") +
+                                    "    sha256    : ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\r\n\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Run, Hostile, ::testing::Values(Program::x86, Program::x64),
                          [](const auto& info) { return program_label(info.param); });
 
