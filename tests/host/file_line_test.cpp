@@ -87,9 +87,9 @@ TEST(FileLine, OutcomesInPlaceOfTheFields) {
         const char* text;
     } cases[] = {
         {missing, "missing.dll                        \tNot found\n"},
-        {locked, "C:\\x\\locked.dll                   \tNot readable\n    sha256    : unknown\n"
+        {locked, "C:\\x\\locked.dll                    \tNot readable\n    sha256    : unknown\n"
                  "    signature : not verified (error 0x00000020)\n"},
-        {text, "C:\\x\\notes.txt                    \tNot a module\n"},
+        {text, "C:\\x\\notes.txt                     \tNot a module\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(file_line_text(c.line), c.text);
 }
