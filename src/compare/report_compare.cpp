@@ -203,6 +203,7 @@ void compare_cpuid(const ReportRecord& a, const ReportRecord& b, ChangeList& out
 std::string file_rest_text(const FileRecord& f) {
     switch (f.outcome) {
         case FileOutcome::not_found: return "Not found";
+        case FileOutcome::not_readable: return "Not readable";
         case FileOutcome::not_a_module: return "Not a module";
         case FileOutcome::unreadable: return f.raw;
         case FileOutcome::module: break;

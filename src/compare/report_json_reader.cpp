@@ -110,7 +110,8 @@ std::vector<CpuidLine> read_cpuid(const json& list) {
 const std::set<std::string> FILE_MEMBERS = {"path",         "found",         "module",
                                             "file_version", "file_version_string", "module_info_version",
                                             "build",        "special_build", "special_build_text",
-                                            "part",         "sha256",        "signature"};
+                                            "part",         "sha256",        "signature",
+                                            "readable"};
 
 // The signature as the text report words it, through its printer.
 SignatureRecord read_signature(const json& s) {
@@ -143,6 +144,8 @@ FileRecord read_file(const json& f) {
     file.path = f.at("path").get<std::string>();
     if (!f.at("found").get<bool>()) {
         file.outcome = FileOutcome::not_found;
+    } else if (f.contains("readable") && !f.at("readable").get<bool>()) {
+        file.outcome = FileOutcome::not_readable;
     } else if (!f.at("module").get<bool>()) {
         file.outcome = FileOutcome::not_a_module;
     } else {

@@ -35,9 +35,10 @@ struct CpuidLine {
     std::string text;  // vendor or name text
 };
 
-// How a file line ends: the file was not found, is no module, or is a module
-// with its versions. `unreadable` keeps a line the reader could not take
-// apart, so that it still takes part in the comparison as a whole.
+// How a file line ends: the file was not found, could not be read (the
+// report's "Not readable"), is no module, or is a module with its versions.
+// `unreadable` keeps a report line that this reader could not take apart,
+// so that it still takes part in the comparison as a whole.
 // signatures=1: the verdict as the report words it ("signed (catalog)",
 // "not verified (error 0x...)") and the signer when one is named.
 struct SignatureRecord {
@@ -48,7 +49,7 @@ struct SignatureRecord {
     }
 };
 
-enum class FileOutcome { not_found, not_a_module, module, unreadable };
+enum class FileOutcome { not_found, not_readable, not_a_module, module, unreadable };
 
 struct FileRecord {
     std::string path;

@@ -218,6 +218,7 @@ bool parse_file_line(std::string_view line, FileRecord* file) {
     // A name that was not found is printed as configured and may hold a tab;
     // a name that was found is a real path, which cannot.
     for (auto [ending, outcome] : {std::pair{std::string_view("\tNot found"), FileOutcome::not_found},
+                                   std::pair{std::string_view("\tNot readable"), FileOutcome::not_readable},
                                    std::pair{std::string_view("\tNot a module"), FileOutcome::not_a_module}}) {
         if (ends_with(line, ending)) {
             file->path = without_padding(line.substr(0, line.size() - ending.size()));

@@ -128,7 +128,7 @@ FileLine device_file_line(const WideText& path) {
         FileTrustChecks signature;
         signature.signatures = file_trust_checks->signatures;
         line.trust.signature =
-            gather_file_trust(signature, openable_path(native_system_alias(line.path)), PeFile{}).signature;
+            gather_file_trust(signature, openable_path(native_system_alias(line.path)), nullptr).signature;
     }
     return line;
 }

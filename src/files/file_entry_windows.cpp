@@ -38,12 +38,20 @@ bool has_extension(const WideText& path) {
 // leave any doubt, the platform's own calls answer, as they always have.
 class ModuleLine {
 public:
-    explicit ModuleLine(const WideText& path)
-        : path_(path), view_(openable_path(path).c_str(), ViewSharing::data_file_load) {}
+    explicit ModuleLine(const WideText& path) : path_(path), file_(openable_path(path).c_str()) {}
+
+    // Whether the file could be opened at all: not when another program
+    // holds it without sharing, or access is denied. A folder never opens
+    // as a file and stays "Not a module", as the platform's load calls it.
+    bool readable() const {
+        if (file_.opened()) return true;
+        DWORD attributes = GetFileAttributesW(openable_path(path_).c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    }
 
     bool is_module() const {
-        if (view_.pe().bytes && has_extension(path_)) {
-            ImageCheck check = check_module_image(view_.pe());
+        if (view().bytes && has_extension(path_)) {
+            ImageCheck check = check_module_image(view());
             if (check != ImageCheck::unsure) return check == ImageCheck::module;
         }
         return maps_as_module(path_.c_str());
@@ -54,8 +62,7 @@ public:
         VersionBlock block;
         const std::uint8_t* resource = nullptr;
         std::size_t size = 0;
-        VersionLookup lookup = view_.pe().bytes ? find_version_resource(view_.pe(), &resource, &size)
-                                                : VersionLookup::unsure;
+        VersionLookup lookup = view().bytes ? find_version_resource(view(), &resource, &size) : VersionLookup::unsure;
         bool has_block = false;
         if (lookup == VersionLookup::found) {
             block.take(version_block_of(resource, size));
@@ -65,22 +72,25 @@ public:
         }
         if (has_block) read_version_facts(block, line);
         std::uint64_t unused = 0;
-        int read = view_.pe().bytes
-                       ? read_module_info_field(view_.pe(), ModuleInfoField::packed_version,
-                                                &line->module_info_version, &unused)
-                       : read_module_info_field(path_.c_str(), ModuleInfoField::packed_version,
-                                                &line->module_info_version, &unused);
+        int read = view().bytes ? read_module_info_field(view(), ModuleInfoField::packed_version,
+                                                         &line->module_info_version, &unused)
+                                : read_module_info_field(path_.c_str(), ModuleInfoField::packed_version,
+                                                         &line->module_info_version, &unused);
         // A record of unknown layout answers the text "unknown": a fact the
         // line has not got, as a missing record.
         if (read != 0) line->module_info_version.reset();
     }
 
+    // Whether the view failed while it was read: what was read is not the file.
+    bool view_failed() const { return file_.view_failed(); }
     const WideText& path() const { return path_; }
-    PeFile view() const { return view_.pe(); }
+    const MappedFile& file() const { return file_; }
 
 private:
+    PeFile view() const { return file_.pe(); }
+
     WideText path_;
-    MappedFile view_;
+    MappedFile file_;
 };
 
 }  // namespace
@@ -102,12 +112,23 @@ FileLine gather_file_line(WideString* name, const FileTrustChecks* checks) {
         line.path = text_of(name);
         if (!line.found) return line;
         ModuleLine module(line.path);
-        line.module = module.is_module() &&
-                      !(name->buffer && lower_extension_is_oca(name->buffer, static_cast<std::size_t>(name->length)));
-        if (line.module) module.read_facts(&line);
+        line.readable = module.readable();
+        if (line.readable) {
+            line.module = module.is_module() &&
+                          !(name->buffer && lower_extension_is_oca(name->buffer, static_cast<std::size_t>(name->length)));
+            if (line.module) module.read_facts(&line);
+        }
+        if (module.view_failed()) {
+            // The file shrank or failed while it was read: no fact of it stands.
+            FileLine failed;
+            failed.path = std::move(line.path);
+            failed.found = true;
+            failed.readable = false;
+            line = std::move(failed);
+        }
         if (checks) {
             try {
-                line.trust = gather_file_trust(*checks, openable_path(module.path()), module.view());
+                line.trust = gather_file_trust(*checks, openable_path(module.path()), &module.file());
             } catch (const std::bad_alloc&) {
                 // The file's own line is whole; only the facts below it are missing.
             }

@@ -3,6 +3,7 @@
 #include <bcrypt.h>
 
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr ULONG MAX_FEED = 1u << 30;  // BCryptHashData takes a 32-bit length
 constexpr DWORD READ_BLOCK = 1u << 20;
 
 bool succeeded(NTSTATUS status) { return status >= 0; }
@@ -73,34 +73,37 @@ FileHash Sha256Hasher::hash(Feed feed) const {
     return result;
 }
 
-FileHash Sha256Hasher::of_bytes(const std::uint8_t* bytes, std::size_t size) const {
-    return hash([&](BCRYPT_HASH_HANDLE h) {
-        for (std::size_t done = 0; done < size;) {
-            ULONG part = size - done > MAX_FEED ? MAX_FEED : static_cast<ULONG>(size - done);
-            if (!succeeded(bcrypt_->hash_data(h, const_cast<PUCHAR>(bytes + done), part, 0))) return false;
-            done += part;
-        }
-        return true;
-    });
+namespace {
+
+std::optional<std::uint64_t> size_now(HANDLE file) {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file, &size) || size.QuadPart < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-FileHash Sha256Hasher::of_file(const WideChar* path) const {
-    // Shared with any writer: a file held open by its program is still read.
-    UniqueHandle file = own_file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                             nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file) return FileHash{};
+}  // namespace
+
+FileHash Sha256Hasher::of_file(HANDLE file, std::uint64_t size) const {
+    // Reading, unlike hashing a mapped view, cannot fault: a file that
+    // shrinks or fails midway ends the reads with fewer bytes or an error.
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return FileHash{};
     std::vector<UCHAR> block;
     try {
         block.resize(READ_BLOCK);
     } catch (const std::bad_alloc&) {
         return FileHash{};
     }
-    return hash([&](BCRYPT_HASH_HANDLE h) {
+    std::uint64_t done = 0;
+    FileHash result = hash([&](BCRYPT_HASH_HANDLE h) {
         for (;;) {
             DWORD got = 0;
-            if (!ReadFile(file.get(), block.data(), READ_BLOCK, &got, nullptr)) return false;
+            if (!ReadFile(file, block.data(), READ_BLOCK, &got, nullptr)) return false;
             if (got == 0) return true;
-            if (!succeeded(bcrypt_->hash_data(h, block.data(), got, 0))) return false;
+            done += got;
+            if (done > size || !succeeded(bcrypt_->hash_data(h, block.data(), got, 0))) return false;
         }
     });
+    if (done != size || size_now(file) != size) return FileHash{};
+    return result;
 }

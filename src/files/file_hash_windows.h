@@ -20,11 +20,10 @@ public:
     Sha256Hasher(const Sha256Hasher&) = delete;
     Sha256Hasher& operator=(const Sha256Hasher&) = delete;
 
-    // Of bytes already in memory (the view the report line maps).
-    FileHash of_bytes(const std::uint8_t* bytes, std::size_t size) const;
-    // Of a file read in blocks, for one that cannot be mapped (empty, or
-    // held open by a writer); unknown when it cannot be read.
-    FileHash of_file(const WideChar* path) const;
+    // Of an open file, read from its start in blocks: a file whose size is
+    // not `size` when the reads end, or a read that fails midway, hashes
+    // unknown, never as the part that was read. The handle's position moves.
+    FileHash of_file(HANDLE file, std::uint64_t size) const;
 
 private:
     template <typename Feed>

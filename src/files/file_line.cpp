@@ -86,7 +86,10 @@ ModuleLineFields module_line_fields(const FileLine& line) {
 std::string file_line_text(const FileLine& line) {
     std::string text = report_text("%-35ls\t", line.path.c_str());
     if (!line.found) return text + "Not found\n";
-    text += line.module ? module_fields_text(module_line_fields(line)) : std::string("Not a module\n");
+    if (!line.readable)
+        text += "Not readable\n";
+    else
+        text += line.module ? module_fields_text(module_line_fields(line)) : std::string("Not a module\n");
     return text + file_trust_text(line.trust);
 }
 

@@ -46,7 +46,8 @@ void print_module_fields(const ModuleLineFields& fields);
 struct FileLine {
     WideText path;        // the full path the search found, else the name as listed
     bool found = false;
-    bool module = false;  // found, and an image that maps as a module
+    bool readable = true;  // found, and could be opened and read whole
+    bool module = false;   // found, readable, and an image that maps as a module
     std::optional<WideText> file_version, file_version_string, module_info_version;
     std::optional<WideText> legal_copyright, file_description, special_build_text;
     bool prerelease = false;
@@ -59,7 +60,7 @@ struct FileLine {
 ModuleLineFields module_line_fields(const FileLine& line);
 
 // The whole report line: the path in a column of 35, a tab, then "Not
-// found", "Not a module" or the module's fields, and the line end; the
+// found", "Not readable", "Not a module" or the module's fields, and the line end; the
 // hash and signature lines follow when the run asked for them.
 std::string file_line_text(const FileLine& line);
 

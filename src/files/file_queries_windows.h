@@ -12,6 +12,7 @@
 #include "../support/windows_handles.h"
 #include "file_info.h"
 #include "file_line.h"
+#include "guarded_view_windows.h"
 #include "module_info_record.h"
 
 // The wide-character buffer of one text of a report line (a version string,
@@ -56,21 +57,29 @@ private:
 void read_version_field(const VersionBlock& block, VersionField field, std::optional<WideText>* text,
                         std::uint64_t* number);
 
-// How a file is opened for its view: as the report line has always shared
-// it with others (the data-file load's sharing), or as the record query does.
-enum class ViewSharing { data_file_load, any };
-
-// The file mapped read-only as data, never run; an empty view when it cannot be.
+// The file opened for reading, shared with every other program (one that
+// writes to the file or deletes it too), and mapped read-only as data,
+// never run. The view is empty when the file cannot be opened, is empty
+// or cannot be mapped; the handle stays for reading the file in blocks.
 class MappedFile {
 public:
-    explicit MappedFile(const WideChar* path, ViewSharing sharing = ViewSharing::any);
-    PeFile pe() const { return PeFile{static_cast<const std::uint8_t*>(view_.get()), size_}; }
+    explicit MappedFile(const WideChar* path);
+    bool opened() const { return file_ != nullptr; }
+    // GetLastError of the open that failed; 0 when it opened.
+    DWORD open_error() const { return open_error_; }
+    HANDLE handle() const { return file_.get(); }
+    // The size when it was opened.
+    std::uint64_t size() const { return size_; }
+    PeFile pe() const { return PeFile{view_ ? view_->bytes() : nullptr, view_ ? view_->size() : 0}; }
+    // Whether a read of the view failed (the file shrank or became
+    // unreadable): what was read from it is not the file.
+    bool view_failed() const { return view_ && view_->failed(); }
 
 private:
     UniqueHandle file_;
-    UniqueHandle mapping_;
-    UniqueView view_;
-    std::size_t size_ = 0;
+    DWORD open_error_ = 0;
+    std::uint64_t size_ = 0;
+    std::optional<GuardedView> view_;
 };
 
 // The module-info record's field of a file named by its full path: 0,

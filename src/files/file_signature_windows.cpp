@@ -110,16 +110,28 @@ FileSignature SignatureChecker::check(const WideChar* path) const {
         signature.verdict = signature_verdict_of(signature.status);
         return signature;
     }
-    WINTRUST_FILE_INFO file{};
-    file.cbStruct = sizeof file;
-    file.pcwszFilePath = path;
+    // Opened here, shared with every other program, and handed to the
+    // checks: the trust provider's own open shares with readers only, and
+    // fails for a file that another program writes to.
+    UniqueHandle file = own_file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) {
+        // No signature was looked at, so none is named as its source.
+        signature.status = GetLastError();
+        signature.verdict = SignatureVerdict::not_verified;
+        return signature;
+    }
+    WINTRUST_FILE_INFO file_info{};
+    file_info.cbStruct = sizeof file_info;
+    file_info.pcwszFilePath = path;
+    file_info.hFile = file.get();
     WINTRUST_DATA data{};
     data.dwUnionChoice = WTD_CHOICE_FILE;
-    data.pFile = &file;
+    data.pFile = &file_info;
     signature.status = static_cast<std::uint32_t>(verify(&data));
     signature.verdict = signature_verdict_of(signature.status);
     if (signature.verdict == SignatureVerdict::not_signed) {
-        if (!check_catalogs(path, &signature)) return signature;
+        if (!check_catalogs(path, file.get(), &signature)) return signature;
     } else {
         signature.source = SignatureSource::embedded;
         signature.signer = signer_name(path);
@@ -129,18 +141,15 @@ FileSignature SignatureChecker::check(const WideChar* path) const {
 
 // A file without a signature of its own may be listed in a catalog of the
 // system; the SHA-256 catalogs are asked first, then the SHA-1 ones.
-bool SignatureChecker::check_catalogs(const WideChar* path, FileSignature* signature) const {
-    UniqueHandle file = own_file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                             nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file) return false;
+bool SignatureChecker::check_catalogs(const WideChar* path, HANDLE file, FileSignature* signature) const {
     const TrustApi& api = trust_api();
     for (HCATADMIN admin : {sha256_admin_, sha1_admin_}) {
         if (!admin) continue;
         std::vector<BYTE> hash(64);
         DWORD size = static_cast<DWORD>(hash.size());
-        SetFilePointer(file.get(), 0, nullptr, FILE_BEGIN);
-        bool hashed = admin == sha256_admin_ ? api.calc_hash2(admin, file.get(), &size, hash.data(), 0)
-                                             : api.calc_hash(file.get(), &size, hash.data(), 0);
+        SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+        bool hashed = admin == sha256_admin_ ? api.calc_hash2(admin, file, &size, hash.data(), 0)
+                                             : api.calc_hash(file, &size, hash.data(), 0);
         if (!hashed || size == 0 || size > hash.size()) continue;
         hash.resize(size);
         HCATINFO found = api.enum_catalog_from_hash(admin, hash.data(), size, 0, nullptr);
@@ -156,7 +165,7 @@ bool SignatureChecker::check_catalogs(const WideChar* path, FileSignature* signa
         catalog.pcwszCatalogFilePath = info.wszCatalogFile;
         catalog.pcwszMemberTag = tag.c_str();
         catalog.pcwszMemberFilePath = path;
-        catalog.hMemberFile = file.get();
+        catalog.hMemberFile = file;
         catalog.pbCalculatedFileHash = hash.data();
         catalog.cbCalculatedFileHash = size;
         catalog.hCatAdmin = admin;

@@ -15,7 +15,7 @@ public:
     FileSignature check(const WideChar* path) const;
 
 private:
-    bool check_catalogs(const WideChar* path, FileSignature* signature) const;
+    bool check_catalogs(const WideChar* path, void* file, FileSignature* signature) const;
 
     void* sha256_admin_ = nullptr;  // HCATADMIN of CryptCATAdminAcquireContext2, where the system has it
     void* sha1_admin_ = nullptr;    // HCATADMIN of CryptCATAdminAcquireContext

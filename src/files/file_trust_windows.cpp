@@ -1,9 +1,11 @@
 #include "file_trust_windows.h"
 
-FileTrust gather_file_trust(const FileTrustChecks& checks, const WideText& path, PeFile view) {
+#include "file_queries_windows.h"
+
+FileTrust gather_file_trust(const FileTrustChecks& checks, const WideText& path, const MappedFile* file) {
     FileTrust trust;
     if (checks.hasher)
-        trust.hash = view.bytes ? checks.hasher->of_bytes(view.bytes, view.size) : checks.hasher->of_file(path.c_str());
+        trust.hash = file && file->opened() ? checks.hasher->of_file(file->handle(), file->size()) : FileHash{};
     if (checks.signatures) trust.signature = checks.signatures->check(path.c_str());
     return trust;
 }

@@ -12,7 +12,9 @@ struct FileTrustChecks {
     const SignatureChecker* signatures = nullptr;
 };
 
-// The facts for one existing file: the hash from the view the report line
-// already holds when it has one (else from the file read in blocks), and
-// the signature's verdict. path is the form that CreateFileW opens.
-FileTrust gather_file_trust(const FileTrustChecks& checks, const WideText& path, PeFile view);
+class MappedFile;
+
+// The facts for one existing file: the hash read through the handle the
+// report line opened (unknown without one: the file could not be opened),
+// and the signature's verdict. path is the form that CreateFileW opens.
+FileTrust gather_file_trust(const FileTrustChecks& checks, const WideText& path, const MappedFile* file);

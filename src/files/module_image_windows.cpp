@@ -14,21 +14,22 @@ ModuleProbe probe_module(const WideChar* file_name) {
     return maps_as_module(file_name) ? ModuleProbe::module : ModuleProbe::not_a_module;
 }
 
-MappedFile::MappedFile(const WideChar* path, ViewSharing sharing)
-    : file_(own_file(CreateFileW(path, GENERIC_READ,
-                                 sharing == ViewSharing::data_file_load
-                                     ? FILE_SHARE_READ | FILE_SHARE_DELETE
-                                     : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {
-    if (!file_) return;
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(file_.get(), &size) || size.QuadPart <= 0 ||
-        static_cast<unsigned long long>(size.QuadPart) > SIZE_MAX)
+MappedFile::MappedFile(const WideChar* path)
+    : file_(own_file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {
+    if (!file_) {
+        open_error_ = GetLastError();
         return;
-    mapping_.reset(CreateFileMappingW(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-    if (!mapping_) return;
-    view_.reset(MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, 0));
-    if (view_) size_ = static_cast<std::size_t>(size.QuadPart);
+    }
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file_.get(), &size) || size.QuadPart <= 0) return;
+    size_ = static_cast<std::uint64_t>(size.QuadPart);
+    if (size_ > SIZE_MAX) return;
+    UniqueHandle mapping(CreateFileMappingW(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (!mapping) return;
+    // A view keeps its section alive after the mapping's handle is closed.
+    view_.emplace(mapping.get(), static_cast<std::size_t>(size_));
+    if (!view_->bytes()) view_.reset();
 }
 
 WideText openable_path(const WideText& path) {

@@ -129,6 +129,9 @@ Json file_line_json(const FileLine& line) {
         {"special_build", false},
         {"special_build_text", nullptr},
     };
+    // Only a file that is there and could not be read says so: every other
+    // line keeps the members it always had.
+    if (line.found && !line.readable) json["readable"] = false;
     if (line.found) add_file_trust(line.trust, &json);
     if (!module) return json;
     json["file_version"] = text_or_null(line.file_version);

@@ -11,8 +11,8 @@ namespace {
 class FileTrust : public ::testing::TestWithParam<Program> {};
 
 TEST_P(FileTrust, EachExistingFileGetsTheSha256OfItsBytes) {
-    // Known answers for no bytes and for "abc". An empty file has no view
-    // and is read instead; the others are hashed from the view of their line.
+    // Known answers for no bytes and for "abc", and modules of both
+    // architectures, each read in blocks through its line's own handle.
     Scenario s = alone(GetParam(), with_config("[general]\r\nhashes=1\r\n[files]\r\n{dir}\\empty.txt\r\n{dir}\\abc.txt\r\n"
                                                "{dir}\\x86\\fx_version_xp.dll\r\n{dir}\\x64\\fx_signed.dll\r\n"
                                                "{dir}\\missing.dll\r\n"));

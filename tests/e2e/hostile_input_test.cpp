@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "wine_run.h"
 
 namespace fs = std::filesystem;
@@ -444,26 +446,118 @@ TEST_P(Hostile, FilesHeldByAnotherProgram) {
     }
 }
 
-TEST_P(Hostile, HashesOfFilesHeldByAnotherProgram) {
-    // Held open for writing, a file cannot be mapped for its line; it is read
-    // in blocks instead (more than one here). Held exclusively, it cannot be
-    // read at all.
-    Scenario s = alone(GetParam(), with_config("[general]\r\nhashes=1\r\n[files]\r\n{dir}\\written.bin\r\n"
-                                               "{dir}\\locked.bin\r\n"));
-    std::string bytes;
+TEST_P(Hostile, FilesThatAnotherProgramHoldsOpen) {
+    // Held open for writing (others may read), a module and a text file of
+    // several read blocks are read as any other: versions, hash, the verdict
+    // of an unsigned file. Held without sharing, a file cannot be opened at
+    // all: a line of its own, no hash, and a signature that was never looked
+    // at (the system's code of the open, and no source).
+    Scenario s = alone(GetParam(), with_config("[general]\r\nhashes=1\r\nsignatures=1\r\njson=1\r\n[files]\r\n"
+                                               "{dir}\\written.dll\r\n{dir}\\written.bin\r\n{dir}\\locked.dll\r\n"));
+    // Text that does not begin as ASN.1 does ("0" is its sequence tag), which
+    // Wine's trust provider would take for a signature it cannot read.
+    std::string bytes = "numbers:";
     for (int i = 0; bytes.size() < 2500000; ++i) bytes += std::to_string(i * 7919) + ",";
+    s.files["written.dll"] = fixture_bytes("win64", "fx_signing_base.dll");
     s.files["written.bin"] = bytes;
-    s.files["locked.bin"] = "locked";
+    s.files["locked.dll"] = fixture_bytes("win32", "fx_signing_base.dll");
     RunFolder folder(s);
+    Holder module_writer(folder, "written.dll", "write");
     Holder writer(folder, "written.bin", "write");
-    Holder locker(folder, "locked.bin", "exclusive");
-    ASSERT_TRUE(writer.held() && locker.held());
+    Holder locker(folder, "locked.dll", "exclusive");
+    ASSERT_TRUE(module_writer.held() && writer.held() && locker.held());
     ToolRun run = folder.run(GetParam());
+    EXPECT_EQ(run.exit_code, 0);
     std::string dir = folder.windows_path();
-    std::string expected = entry_line(dir + "\\written.bin", "Not a module") + "    sha256    : " +
-                           sha256sum_of(folder.path() + "/written.bin") + "\r\n" +
-                           entry_line(dir + "\\locked.bin", "Not a module") + "    sha256    : unknown\r\n";
-    EXPECT_NE(run.report.find(expected), std::string::npos) << run.report;
+    auto hash_line = [&](const char* name) { return "    sha256    : " + sha256sum_of(folder.path() + "/" + name) + "\r\n"; };
+    std::string expected =
+        "File info\r\n\r\n" + entry_line(dir + "\\written.dll", "3.1.4.1 : 3.1.4.1 : unknown [R]") +
+        hash_line("written.dll") + "    signature : not signed\r\n" + entry_line(dir + "\\written.bin", "Not a module") +
+        hash_line("written.bin") + "    signature : not signed\r\n" + entry_line(dir + "\\locked.dll", "Not readable") +
+        "    sha256    : unknown\r\n    signature : not verified (error 0x00000020)\r\n\r\n";
+    EXPECT_EQ(report_body(run), expected);
+
+    nlohmann::json report = nlohmann::json::parse(read_file_bytes(folder.path() + "/wzresult.json"));
+    const nlohmann::json& files = report.at("files");
+    ASSERT_EQ(files.size(), 3u);
+    for (const nlohmann::json& written : {files[0], files[1]}) {
+        EXPECT_FALSE(written.contains("readable")) << written;
+        EXPECT_EQ(written.at("signature").at("verdict"), "not_signed") << written;
+        EXPECT_TRUE(written.at("signature").at("source").is_null()) << written;
+    }
+    EXPECT_EQ(files[0].at("file_version"), "3.1.4.1");
+    const nlohmann::json& locked = files[2];
+    EXPECT_EQ(locked.at("found"), true);
+    EXPECT_EQ(locked.at("module"), false);
+    EXPECT_EQ(locked.at("readable"), false);
+    EXPECT_TRUE(locked.at("sha256").is_null());
+    EXPECT_EQ(locked.at("signature"),
+              nlohmann::json({{"verdict", "not_verified"}, {"source", nullptr}, {"signer", nullptr}, {"status", 32}}));
+}
+
+// The open files that name the file, as /proc shows them ("fdinfo" paths):
+// Wine's server holds the program's files too, with the same position.
+std::vector<fs::path> open_file_infos(const std::string& path) {
+    std::vector<fs::path> infos;
+    std::error_code error;
+    for (const auto& process : fs::directory_iterator("/proc", error)) {
+        std::error_code ignored;
+        for (const auto& fd : fs::directory_iterator(process.path() / "fd", ignored)) {
+            std::error_code unreadable;
+            if (fs::read_symlink(fd.path(), unreadable) == path)
+                infos.push_back(process.path() / "fdinfo" / fd.path().filename());
+        }
+    }
+    return infos;
+}
+
+// How far into the file the readers are: the largest position; 0 while
+// none has it open.
+std::uint64_t read_position(const std::vector<fs::path>& infos) {
+    std::uint64_t furthest = 0;
+    for (const fs::path& file : infos) {
+        std::ifstream info(file);
+        std::string key;
+        std::uint64_t value = 0;
+        while (info >> key >> value)
+            if (key == "pos:") furthest = std::max(furthest, value);
+    }
+    return furthest;
+}
+
+TEST_P(Hostile, AFileThatShrinksWhileItIsHashed) {
+    // A module followed by holes (64 GiB; 512 MiB for the 32-bit program,
+    // whose address space holds no view of a GiB), cut short once the hash
+    // has read 128 MiB of it: the line keeps the versions read before, the hash is unknown (never
+    // the hash of the part that was read), and the run ends whole.
+    Scenario s = alone(GetParam(), with_config("[general]\r\nhashes=1\r\n[files]\r\n{dir}\\shrinks.dll\r\n"
+                                               "{dir}\\after.txt\r\n"));
+    s.files["shrinks.dll"] = fixture_bytes("win64", "fx_signing_base.dll");
+    s.files["after.txt"] = "abc";
+    RunFolder folder(s);
+    const std::string file = folder.path() + "/shrinks.dll";
+    constexpr std::uint64_t GIB = 1ull << 30;
+    const std::uint64_t size = GetParam() == Program::x64 ? 64 * GIB : GIB / 2;
+    fs::resize_file(file, size);
+    RunFolder::Started started = folder.start(GetParam());
+    bool cut = false;
+    std::vector<fs::path> infos;
+    for (int i = 0; i < 200000 && !cut; ++i) {
+        if (infos.empty() || i % 1000 == 0) infos = open_file_infos(file);
+        std::uint64_t position = read_position(infos);
+        if (position > GIB / 8 && position < size) {
+            fs::resize_file(file, 12345);
+            cut = true;
+        }
+        if (!cut) usleep(500);
+    }
+    ToolRun run = folder.finish(started);
+    ASSERT_TRUE(cut) << "the run never read the file's middle";
+    EXPECT_EQ(run.exit_code, 0) << run.wine_log;
+    std::string dir = folder.windows_path();
+    EXPECT_EQ(report_body(run), "File info\r\n\r\n" + entry_line(dir + "\\shrinks.dll", "3.1.4.1 : 3.1.4.1 : unknown [R]") +
+                                    "    sha256    : unknown\r\n" + entry_line(dir + "\\after.txt", "Not a module") +
+                                    "    sha256    : ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\r\n\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, Hostile, ::testing::Values(Program::x86, Program::x64),

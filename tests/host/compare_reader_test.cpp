@@ -31,6 +31,8 @@ const FileLineCase FILE_LINES[] = {
     // A configured name may hold a tab; the outcome ends the line.
     {"odd\tname.dll                       \tNot found", "odd\tname.dll", FileOutcome::not_found, nullptr, nullptr,
      nullptr, 'R', nullptr},
+    {"C:\\x\\locked.dll                    \tNot readable", "C:\\x\\locked.dll", FileOutcome::not_readable, nullptr,
+     nullptr, nullptr, 'R', nullptr},
     {"C:\\x\\readme.txt                    \tNot a module", "C:\\x\\readme.txt", FileOutcome::not_a_module, nullptr,
      nullptr, nullptr, 'R', nullptr},
     {"C:\\a path of more than thirty-five characters.dll\t1.2.3.4 : 1.2 : unknown [T]",

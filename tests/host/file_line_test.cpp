@@ -67,6 +67,33 @@ TEST(FileLine, FieldsPrintUnknownForMissingTexts) {
     }
 }
 
+// The outcomes that replace the module's fields; the hash and signature
+// lines follow every file that is there, one that could not be read too.
+TEST(FileLine, OutcomesInPlaceOfTheFields) {
+    FileLine missing;
+    missing.path = WIDE_TEXT("missing.dll");
+    FileLine locked;
+    locked.path = WIDE_TEXT("C:\\x\\locked.dll");
+    locked.found = true;
+    locked.readable = false;
+    locked.trust = FileTrust{FileHash{}, FileSignature{SignatureVerdict::not_verified, SignatureSource::none,
+                                                       std::nullopt, 0x20}};
+    FileLine text = locked;
+    text.path = WIDE_TEXT("C:\\x\\notes.txt");
+    text.readable = true;
+    text.trust = FileTrust{};
+    const struct {
+        FileLine line;
+        const char* text;
+    } cases[] = {
+        {missing, "missing.dll                        \tNot found\n"},
+        {locked, "C:\\x\\locked.dll                    \tNot readable\n    sha256    : unknown\n"
+                 "    signature : not verified (error 0x00000020)\n"},
+        {text, "C:\\x\\notes.txt                     \tNot a module\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(file_line_text(c.line), c.text);
+}
+
 TEST(FileLine, ControlLibrariesAreRecognisedAndLowered) {
     const struct { const char16_t* name; bool oca; const char16_t* after; } cases[] = {
         {u"C:\\x\\ctl.OCA", true, u"C:\\x\\ctl.oca"},

@@ -42,6 +42,10 @@ TEST(JsonReport, FileLines) {
     FileLine debug = module_line(u"C:\\x\\debug.dll");
     debug.debug = true;
     debug.special_build = true;  // its text unknown
+    // A file that is there and could not be read says so, and only it.
+    FileLine not_readable = module_line(u"C:\\x\\locked.dll");
+    not_readable.module = false;
+    not_readable.readable = false;
     // A line that is not found keeps no stray module facts.
     FileLine stale = not_found;
     stale.file_version = u"9.9.9.9";
@@ -58,6 +62,9 @@ TEST(JsonReport, FileLines) {
         {not_module, R"j({"path":"C:\\x\\notes.txt","found":true,"module":false,"file_version":null,
           "file_version_string":null,"module_info_version":null,"build":null,"special_build":false,
           "special_build_text":null})j"},
+        {not_readable, R"j({"path":"C:\\x\\locked.dll","found":true,"module":false,"file_version":null,
+          "file_version_string":null,"module_info_version":null,"build":null,"special_build":false,
+          "special_build_text":null,"readable":false})j"},
         {unknown, R"j({"path":"C:\\x\\bare.dll","found":true,"module":true,"file_version":null,
           "file_version_string":null,"module_info_version":null,"build":"R","special_build":false,
           "special_build_text":null})j"},
