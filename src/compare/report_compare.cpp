@@ -330,6 +330,7 @@ void compare_driver(const DeviceDetailsRecord& p, const DeviceDetailsRecord& q, 
 void compare_details_record(const DeviceDetailsRecord& p, const DeviceDetailsRecord& q, const std::string& subject,
                             ChangeList& out) {
     out.add(subject, "state", p.state, q.state);
+    out.add(subject, "instance", p.instance, q.instance);
     out.add(subject, "service", p.service, q.service);
     if (p.file && q.file && p.file->path == q.file->path) {
         compare_file(*p.file, *q.file, subject, "driver " + p.file->path + " ", out);

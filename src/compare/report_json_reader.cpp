@@ -197,6 +197,12 @@ DeviceDetailsRecord read_details(const json& d) {
     return details;
 }
 
+// A listed device's instance ID; reports of earlier versions lack the member.
+std::optional<std::string> instance_id(const json& device) {
+    const json* id = member(device, "instance_id");
+    return id ? std::optional<std::string>(id->get<std::string>()) : std::nullopt;
+}
+
 std::optional<ProblemDevicesRecord> read_problem_devices(const json& doc) {
     if (!doc.contains("problem_devices")) return std::nullopt;
     ProblemDevicesRecord problems;
@@ -209,6 +215,8 @@ std::optional<ProblemDevicesRecord> read_problem_devices(const json& doc) {
             found.device.hardware_id = d.at("hardware_id").is_null() ? "unknown" : d.at("hardware_id").get<std::string>();
             found.device.description = text_or_null(d, "description");
             found.details = read_details(d.at("details"));
+            // The text names the instance only where the driver was asked for.
+            if (member(d.at("details"), "package")) found.details.instance = instance_id(d);
             problems.devices.push_back(std::move(found));
         }
     return problems;
@@ -286,7 +294,10 @@ DeviceMatchRecord read_match(const json& m, const std::string& pattern, const st
     match.options = options;
     if (!m.at("hardware_id").is_null()) match.device.hardware_id = m.at("hardware_id").get<std::string>();
     match.device.description = text_or_null(m, "description");
-    if (!m.at("details").is_null()) match.details = read_details(m.at("details"));
+    if (!m.at("details").is_null()) {
+        match.details = read_details(m.at("details"));
+        match.details->instance = instance_id(m);
+    }
     match.parents_asked = !m.at("parents").is_null();
     if (match.parents_asked) match.parents = read_listed(m.at("parents"));
     for (const json& n : array(m.at("neighbourhoods")))

@@ -113,6 +113,7 @@ struct ServiceStateRecord {
 // the driver package and the service's state.
 struct DeviceDetailsRecord {
     std::string state;
+    std::optional<std::string> instance;  // the instance ID, with the driver asked for
     std::optional<std::string> service;
     std::optional<FileRecord> file;
     std::optional<DriverPackageRecord> package;

@@ -12,6 +12,7 @@ constexpr std::string_view REFUSED_LINE = "VO Deze is executed from invalid path
 constexpr std::string_view MARGIN = "    ";
 constexpr std::string_view NOBODY_LINE = "    -- nobody --";
 constexpr std::string_view STATE_LINE = "    state   : ";
+constexpr std::string_view INSTANCE_LINE = "    instance: ";
 constexpr std::string_view SERVICE_LINE = "    service : ";
 constexpr std::string_view FILE_LINE = "    file    : ";
 constexpr std::string_view SHA256_LINE = "    sha256    : ";
@@ -502,6 +503,10 @@ private:
         DeviceDetailsRecord details;
         details.state = line().substr(STATE_LINE.size());
         ++at_;
+        if (starts_with(line(), INSTANCE_LINE)) {
+            details.instance = known(std::string_view(line()).substr(INSTANCE_LINE.size()));
+            ++at_;
+        }
         if (starts_with(line(), SERVICE_LINE)) {
             details.service = line().substr(SERVICE_LINE.size());
             ++at_;

@@ -54,7 +54,7 @@ struct DevicePort {
     // not be made, or reported success without naming a device.
     bool (*related)(Relation relation, std::uint32_t dev_inst, std::uint32_t* out);
     // The device node's status flags and problem number; false when the
-    // query fails or cannot be made.
+    // query fails, cannot be made, or succeeds without writing a status.
     bool (*node_status)(std::uint32_t dev_inst, std::uint32_t* status, std::uint32_t* problem);
     // The full path of the binary a driver service names, or "" when it names none.
     WideText (*service_binary)(const WideChar* service);
@@ -70,4 +70,7 @@ struct DevicePort {
     bool (*driver_key_value)(DeviceSet set, const DeviceRecord& device, const char* name, WideText* text);
     // The service manager's answer for a service, read access only.
     ServiceState (*service_state)(const WideChar* service);
+    // The device's instance ID, exact (HID\VID_845E&PID_0001\0&0000&0&0, as the
+    // platform's device tools take it); false when it cannot be had. May be null.
+    bool (*instance_id)(DeviceSet set, const DeviceRecord& device, WideText* text);
 };

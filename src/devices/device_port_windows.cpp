@@ -135,8 +135,10 @@ namespace {
 bool node_status(std::uint32_t dev_inst, std::uint32_t* status, std::uint32_t* problem) {
     StatusFunction get_status = config_manager().get_status;
     if (!get_status) return false;
-    ULONG flags = 0, number = 0;
-    if (get_status(&flags, &number, dev_inst, 0) != CR_SUCCESS) return false;
+    // Wine's CM_Get_DevNode_Status reports success and writes neither value:
+    // flags left as they were are no status.
+    ULONG flags = UNWRITTEN, number = 0;
+    if (get_status(&flags, &number, dev_inst, 0) != CR_SUCCESS || flags == UNWRITTEN) return false;
     *status = flags;
     *problem = number;
     return true;
@@ -164,11 +166,28 @@ WideText service_binary(const WideChar* service) {
     return service_binary_path(image_path_of(service), windows);
 }
 
+// SetupAPI's own copy of the ID: it needs no cfgmgr32.dll, and it names
+// the member of the set that the report walks.
+bool instance_id(DeviceSet set, const DeviceRecord& device, WideText* text) {
+    auto get_instance_id = setup_api().get_instance_id;
+    SP_DEVINFO_DATA data;
+    if (!get_instance_id || !enumerate_data(set, device.member, &data)) return false;
+    DWORD needed = 0;
+    WideText id(MAX_DEVICE_ID_LEN + 1, L'\0');
+    if (!get_instance_id(set, &data, id.data(), static_cast<DWORD>(id.size()), &needed)) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= id.size()) return false;
+        id.assign(needed + 1, L'\0');
+        if (!get_instance_id(set, &data, id.data(), static_cast<DWORD>(id.size()), &needed)) return false;
+    }
+    *text = id.c_str();
+    return true;
+}
+
 }  // namespace
 
 const DevicePort& real_device_port() {
     static const DevicePort port{open_set,        close_set,        enumerate,           read_property,
                                  related,         node_status,      service_binary,      nullptr,
-                                 driver_property, driver_key_value, query_service_state};
+                                 driver_property, driver_key_value, query_service_state, instance_id};
     return port;
 }

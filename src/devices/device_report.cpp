@@ -155,6 +155,7 @@ ListedDevice list_device(const DevicePort& port, DeviceSet set, std::int32_t mem
     DeviceRecord device;
     if (!port.enumerate(set, member_index, &device)) return listed;
     WideText text;
+    if (port.instance_id && port.instance_id(set, device, &text)) listed.instance_id = text;
     if (get_device_property(port, set, device, PROPERTY_HARDWARE_ID, &text) != 0) return listed;
     listed.readable = true;
     listed.hardware_id = text.c_str();  // the first ID of the list
@@ -167,12 +168,17 @@ namespace {
 
 DeviceDetails gather_details(const DevicePort& port, DeviceSet set, const DeviceRecord& device) {
     DeviceDetails details;
-    if (port.node_status) details.status_known = port.node_status(device.dev_inst, &details.status, &details.problem);
+    gather_node_status(port, device.dev_inst, &details);
     gather_driver_details(port, set, device, &details);
     return details;
 }
 
 }  // namespace
+
+void gather_node_status(const DevicePort& port, std::uint32_t dev_inst, DeviceDetails* details) {
+    details->status_known = port.node_status && port.node_status(dev_inst, &details->status, &details->problem) &&
+                            details->status != 0;
+}
 
 void gather_driver_details(const DevicePort& port, DeviceSet set, const DeviceRecord& device, DeviceDetails* details) {
     WideText service;
@@ -185,8 +191,10 @@ void gather_driver_details(const DevicePort& port, DeviceSet set, const DeviceRe
     details->package = gather_driver_package(port, set, device);
 }
 
-std::string device_details_text(const DeviceDetails& details) {
+std::string device_details_text(const DeviceDetails& details, const ListedDevice* device) {
     std::string text = "    state   : " + device_state_text(details) + "\n";
+    if (device)
+        text += "    instance: " + (device->instance_id ? report_value_text(*device->instance_id) : "unknown") + "\n";
     if (details.service) text += "    service : " + report_value_text(*details.service) + "\n";
     if (details.binary) text += "    file    : " + file_line_text(*details.binary);
     if (details.package) text += driver_package_lines(*details.package);
@@ -304,7 +312,7 @@ std::string device_report_text(const DeviceEntryReport& report) {
     for (const MatchedDevice& match : report.matches) {
         text += "device no." + std::to_string(number++) + ":\n\n";
         text += listed_device_lines(match.device);
-        if (match.details) text += device_details_text(*match.details);
+        if (match.details) text += device_details_text(*match.details, &match.device);
         if (match.parents_asked) {
             text += "parents:\n\n";
             for (const ListedDevice& parent : match.parents) text += listed_device_lines(parent);

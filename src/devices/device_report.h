@@ -17,6 +17,9 @@ struct ListedDevice {
     WideText hardware_id;  // the first ID
     std::optional<WideText> description;
     std::int32_t indent = 0;  // blanks between the margin and the text
+    // Exact, with its "&" and "\"; read whether or not the IDs can be. The
+    // text prints it among the details only.
+    std::optional<WideText> instance_id;
 };
 
 // The devices that share an ancestor with the match at a level; none listed
@@ -28,7 +31,7 @@ struct Neighbourhood {
 
 // A matched device's state and driver, asked for with devicedetails=1.
 struct DeviceDetails {
-    bool status_known = false;
+    bool status_known = false;  // false too for an answer that holds no status
     std::uint32_t status = 0;   // DN_* flags
     std::uint32_t problem = 0;  // CM_PROB_* number
     std::optional<WideText> service;
@@ -61,9 +64,15 @@ bool gather_device_report(const DevicePort& port, const char* id_pattern, const 
 // package and the service's state. The node status is left as it is.
 void gather_driver_details(const DevicePort& port, DeviceSet set, const DeviceRecord& device, DeviceDetails* details);
 
-// The details' lines: state, then what was gathered of the driver, then an
-// empty line.
-std::string device_details_text(const DeviceDetails& details);
+// The details' lines: state, the instance ID of `device` when one is given
+// ("unknown" for an ID that could not be had), then what was gathered of
+// the driver, then an empty line.
+std::string device_details_text(const DeviceDetails& details, const ListedDevice* device = nullptr);
+
+// Asks the platform for the node's status. A success without any status
+// flag is no answer: every node the platform keeps has some, and Wine's
+// call reports success without a status.
+void gather_node_status(const DevicePort& port, std::uint32_t dev_inst, DeviceDetails* details);
 
 // "started", "not started", with ", problem N (what it means)" when the
 // node has a problem; "unknown" when the status could not be had.

@@ -16,10 +16,8 @@ bool gather_problem_devices(const DevicePort& port, ProblemDeviceReport* report,
     DeviceRecord record;
     for (std::int32_t member = 0; port.enumerate(set, member, &record); ++member) {
         ProblemDevice found;
-        if (!port.node_status || !port.node_status(record.dev_inst, &found.details.status, &found.details.problem) ||
-            !device_in_trouble(found.details.status))
-            continue;
-        found.details.status_known = true;
+        gather_node_status(port, record.dev_inst, &found.details);
+        if (!found.details.status_known || !device_in_trouble(found.details.status)) continue;
         found.device = list_device(port, set, member, 0);
         if (!found.device.readable) {
             // A device in trouble is listed even without a hardware ID.
@@ -40,7 +38,8 @@ std::string problem_devices_text(const ProblemDeviceReport& report) {
     std::string text = PROBLEM_DEVICES_HEADING;
     for (const ProblemDevice& found : report.devices) {
         text += listed_device_lines(found.device);
-        text += device_details_text(found.details);
+        // With devicedetails=1 (the driver asked for) the instance ID too.
+        text += device_details_text(found.details, found.details.package ? &found.device : nullptr);
     }
     if (report.devices.empty()) text += "    none\n\n";
     return text;

@@ -20,8 +20,8 @@ struct ProblemDeviceReport {
 };
 
 // A device is in trouble when its node has a problem, or when its driver is
-// loaded but the device is not started. A node whose status cannot be had
-// is not counted.
+// loaded but the device is not started. A node whose status cannot be had,
+// or whose answer holds none, is not counted.
 bool device_in_trouble(std::uint32_t status);
 
 // Walks the set of present devices once, one status query per device. False

@@ -12,6 +12,7 @@ const SetupApi& setup_api() {
             look_up_function(module, "SetupDiGetDeviceRegistryPropertyW", &found.get_registry_property);
             look_up_function(module, "SetupDiOpenDevRegKey", &found.open_dev_reg_key);
             look_up_function(module, "SetupDiGetDevicePropertyW", &found.get_device_property);
+            look_up_function(module, "SetupDiGetDeviceInstanceIdW", &found.get_instance_id);
         }
         return found;
     }();

@@ -18,6 +18,7 @@ struct SetupApi {
     decltype(&SetupDiGetDeviceRegistryPropertyW) get_registry_property = nullptr;
     decltype(&SetupDiOpenDevRegKey) open_dev_reg_key = nullptr;
     GetDeviceProperty get_device_property = nullptr;
+    decltype(&SetupDiGetDeviceInstanceIdW) get_instance_id = nullptr;
 };
 
 // Loaded once; the library stays loaded for the rest of the process.

@@ -150,8 +150,11 @@ Json listed_file_json(const FileLine& line, bool in_folder_part) {
 }
 
 Json listed_device_json(const ListedDevice& device) {
-    if (!device.readable) return {{"hardware_id", nullptr}, {"description", nullptr}};
-    return {{"hardware_id", wide_to_utf8(device.hardware_id)}, {"description", text_or_null(device.description)}};
+    if (!device.readable)
+        return {{"hardware_id", nullptr}, {"description", nullptr}, {"instance_id", text_or_null(device.instance_id)}};
+    return {{"hardware_id", wide_to_utf8(device.hardware_id)},
+            {"description", text_or_null(device.description)},
+            {"instance_id", text_or_null(device.instance_id)}};
 }
 
 Json device_details_json(const DeviceDetails& details) {

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -77,9 +78,14 @@ std::string level(int n) { return "neighbourhood lev." + std::to_string(n) + ":\
 
 class DeviceTree : public ::testing::TestWithParam<Program> {};
 
-// The report of one program run alone, with the fixture answering from tree.
-std::string fixture_report(Program program, const std::string& tree, const std::string& config,
-                           const std::vector<std::string>& env = {}) {
+// One program run alone, with the fixture answering from tree: the report,
+// and the JSON report when the configuration asks for it.
+struct FixtureRun {
+    std::string report, json;
+};
+
+FixtureRun fixture_run(Program program, const std::string& tree, const std::string& config,
+                       const std::vector<std::string>& env = {}) {
     RunFolder folder(alone(program, with_config(config)));
     std::filesystem::path builds = std::filesystem::path(WZINFO_DIST_DIR).parent_path();
     std::filesystem::copy_file(builds / (program == Program::x86 ? "win32" : "win64") / "fixtures/devtree/cfgmgr32.dll",
@@ -88,7 +94,12 @@ std::string fixture_report(Program program, const std::string& tree, const std::
     run_env.insert(run_env.end(), {"WINEDLLOVERRIDES=cfgmgr32=n,b", "WZINFO_DEVICE_TREE=" + tree});
     ToolRun run = folder.run(program, run_env);
     EXPECT_EQ(run.exit_code, 0);
-    return run.report;
+    return {run.report, read_file_bytes(folder.path() + "/wzresult.json")};
+}
+
+std::string fixture_report(Program program, const std::string& tree, const std::string& config,
+                           const std::vector<std::string>& env = {}) {
+    return fixture_run(program, tree, config, env).report;
 }
 
 std::string device_section(Program program, const std::string& tree, const std::string& devices,
@@ -147,8 +158,9 @@ TEST_P(DeviceTree, ARelationThatFailsEndsItsWalkAndTheReportGoesOn) {
 }
 
 // With devicedetails=1 each matched device shows the state the configuration
-// manager gives (the fixture answers any), its driver service and that
-// driver's ordinary file line; parents and neighbours get none.
+// manager gives (the fixture answers any), its instance ID, its driver
+// service and that driver's ordinary file line; parents and neighbours get
+// none.
 TEST_P(DeviceTree, DetailsOfMatchedDevices) {
     const std::string states = table(";state:<BUS>=0x40a,43;state:<PCI>=0x400,28;state:<WB1>=0x400,22;state:<USB>=0x8,0");
     std::string section = device_section(GetParam(), MACHINE + states,
@@ -162,7 +174,7 @@ TEST_P(DeviceTree, DetailsOfMatchedDevices) {
     ASSERT_NE(at, std::string::npos) << files.report;
     std::string winebus_line = files.report.substr(at, files.report.find("\r\n", at) + 2 - at);
     EXPECT_NE(section.find(lines("BUS") + "    state   : started, problem 43 (stopped after reporting problems)\r\n"
-                           "    service : winebus\r\n    file    : " + winebus_line + "    inf     : winebus.inf\r\n"),
+                           "    instance: ROOT\\WINE\\WINEBUS\r\n    service : winebus\r\n    file    : " + winebus_line + "    inf     : winebus.inf\r\n"),
               std::string::npos)
         << section;
     // The driver package lines between (another test writes values there)
@@ -218,6 +230,53 @@ TEST_P(DeviceTree, ProblemDevicesAreTheOnesInTrouble) {
     EXPECT_NE(none.find("Device info\r\n\r\n" + device(1, "MON") + END + PROBLEMS + "    none\r\n\r\n"),
               std::string::npos)
         << none;
+}
+
+// Every device the JSON lists, matched, parent, neighbour or in trouble,
+// names its instance: a key under the registry's Enum whose first hardware
+// ID is the one listed. The text names a matched device's instance, exact,
+// right below its state, and a device in trouble's with devicedetails=1.
+TEST_P(DeviceTree, EveryListedDeviceNamesItsInstanceKey) {
+    const std::map<std::string, std::string> registry = registry_devices();
+    FixtureRun run = fixture_run(GetParam(), TROUBLE,
+                                 "[general]\r\njson=1\r\ndevicedetails=1\r\nproblemdevices=1\r\n[devices]\r\n"
+                                 "HID\\VID_845E&PID_0001,P,N0\r\nroot\\winebus,N-1\r\n");
+    nlohmann::json json = nlohmann::json::parse(run.json, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << run.json;
+    std::vector<const nlohmann::json*> listed;
+    for (const nlohmann::json& entry : json["devices"])
+        for (const nlohmann::json& match : entry["matches"]) {
+            listed.push_back(&match);
+            for (const nlohmann::json& parent : match["parents"].is_null() ? nlohmann::json::array() : match["parents"])
+                listed.push_back(&parent);
+            for (const nlohmann::json& n : match["neighbourhoods"])
+                for (const nlohmann::json& d : n["devices"]) listed.push_back(&d);
+            // The text: the instance line right below the state line.
+            std::string id = match["instance_id"].get<std::string>();
+            const std::string head = "    " + match["description"].get<std::string>() + "\r\n\r\n    state   : ";
+            std::size_t state = run.report.find(head);
+            ASSERT_NE(state, std::string::npos) << run.report;
+            std::size_t next = run.report.find("\r\n", state + head.size()) + 2;
+            EXPECT_EQ(run.report.substr(next, 14 + id.size() + 2), "    instance: " + id + "\r\n") << run.report;
+        }
+    for (const nlohmann::json& d : json["problem_devices"]) listed.push_back(&d);
+    // HID1 and BUS; WB1, BUS and PCI above HID1; WB1 and WB2 below BUS; five in trouble.
+    ASSERT_EQ(listed.size(), 12u) << run.json;
+    for (const nlohmann::json* d : listed) {
+        ASSERT_TRUE((*d)["instance_id"].is_string()) << d->dump();
+        std::string id = (*d)["instance_id"];
+        std::string key = id;
+        for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        auto found = registry.find(key);
+        ASSERT_NE(found, registry.end()) << id;
+        EXPECT_EQ(found->second, (*d)["hardware_id"]) << id;
+    }
+    std::size_t problems = run.report.find(PROBLEMS);
+    ASSERT_NE(problems, std::string::npos) << run.report;
+    for (const nlohmann::json& d : json["problem_devices"])
+        EXPECT_NE(run.report.find("\r\n    instance: " + d["instance_id"].get<std::string>() + "\r\n", problems),
+                  std::string::npos)
+            << d.dump() << run.report;
 }
 
 // The driver keys that the driver-package test changes for a moment live in
@@ -325,7 +384,7 @@ TEST(DriverPackage, FromDevicePropertiesAndTheDriverKeyInBothPrograms) {
                                             prefix_env(DRIVERS_PREFIX));
         // The matched device, then the same device among those in trouble.
         std::string head = lines("BUS") + "    state   : " + TROUBLE_STATES.at("BUS") +
-                           "\r\n    service : winebus\r\n    file    : C:\\windows\\system32\\drivers\\winebus.sys\t";
+                           "\r\n    instance: ROOT\\WINE\\WINEBUS\r\n    service : winebus\r\n    file    : C:\\windows\\system32\\drivers\\winebus.sys\t";
         std::size_t first = report.find("device no.1:\r\n\r\n" + head);
         std::size_t second = report.find(PROBLEMS);
         ASSERT_NE(first, std::string::npos) << program_label(program) << "\n" << report;

@@ -91,7 +91,8 @@ std::string device_lines(const json& d, int indent) {
     return text;
 }
 
-std::string details_lines(const json& details) {
+// A matched device's details; its instance ID is a member of the device.
+std::string details_lines(const json& details, const json& instance_id) {
     const json& state = details["state"];
     std::string text = "    state   : ";
     if (state.is_null()) {
@@ -102,6 +103,7 @@ std::string details_lines(const json& details) {
         if (!state["problem_name"].is_null()) text += " (" + state["problem_name"].get<std::string>() + ")";
     }
     text += CRLF;
+    text += "    instance: " + (instance_id.is_null() ? std::string("unknown") : instance_id.get<std::string>()) + CRLF;
     if (!details["service"].is_null()) text += "    service : " + details["service"].get<std::string>() + CRLF;
     if (!details["file"].is_null()) text += "    file    : " + file_line(details["file"]);
     auto value = [](const json& v) { return v.is_null() ? std::string("unknown") : v.get<std::string>(); };
@@ -123,7 +125,7 @@ std::string device_entry(const json& entry) {
     int number = 1;
     for (const json& m : entry["matches"]) {
         text += "device no." + std::to_string(number++) + ":" + CRLF + CRLF + device_lines(m, 0);
-        if (!m["details"].is_null()) text += details_lines(m["details"]);
+        if (!m["details"].is_null()) text += details_lines(m["details"], m["instance_id"]);
         if (!m["parents"].is_null()) {
             text += "parents:" + CRLF + CRLF;
             int level = 1;

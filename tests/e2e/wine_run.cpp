@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +44,30 @@ std::string output_of(const std::string& command) {
         pclose(p);
     }
     return out;
+}
+
+std::map<std::string, std::string> registry_devices(const std::vector<std::string>& env) {
+    const std::string root = "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Enum\\";
+    std::string command;
+    for (const std::string& assignment : env.empty() ? prefix_env("plain") : env) command += assignment + " ";
+    std::istringstream listing(output_of(command + "WINEDEBUG=-all wine reg query '" + root.substr(0, root.size() - 1) +
+                                         "' /s 2>/dev/null"));
+    std::map<std::string, std::string> devices;
+    std::string key;  // the instance key being read; "" in any other key
+    const std::string hardware_id = "    HardwareID    REG_MULTI_SZ    ";
+    for (std::string line; std::getline(listing, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind(root, 0) == 0) {
+            key = line.substr(root.size());
+            if (std::count(key.begin(), key.end(), '\\') != 2) key.clear();
+            for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (!key.empty()) devices[key];
+        } else if (!key.empty() && line.rfind(hardware_id, 0) == 0) {
+            std::string ids = line.substr(hardware_id.size());
+            devices[key] = ids.substr(0, ids.find("\\0"));  // reg.exe shows the separators as "\0"
+        }
+    }
+    return devices;
 }
 
 std::string read_file_bytes(const std::string& host_path) {

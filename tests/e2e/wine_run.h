@@ -94,6 +94,13 @@ std::string entry_line(const std::string& name, const std::string& rest);
 // What a shell command prints on its standard output.
 std::string output_of(const std::string& command);
 
+// The devices a prefix's registry holds (run with prefix_env's
+// environment; none: the plain prefix): each instance key three levels below
+// HKLM\System\CurrentControlSet\Enum, upper-cased as the platform names
+// instances (the key may differ in case), with the first string of its
+// HardwareID value ("" when it has none).
+std::map<std::string, std::string> registry_devices(const std::vector<std::string>& env = {});
+
 // A host file's bytes; empty when it cannot be read.
 std::string read_file_bytes(const std::string& host_path);
 

@@ -34,6 +34,7 @@ struct FakeDevice {
     // The description when it holds characters beyond Latin-1, which the
     // narrow fields of this table cannot.
     std::optional<std::u16string> wide_description = std::nullopt;
+    std::optional<std::u16string> instance = std::nullopt;  // none: it cannot be had
 };
 
 
@@ -188,6 +189,12 @@ struct FakeTree {
                 auto it = current->services.find(wide_to_latin1(service));
                 return it == current->services.end() ? ServiceState{} : it->second;
             },
+            [](DeviceSet, const DeviceRecord& device, std::u16string* text) {
+                const FakeDevice& d = current->devices[static_cast<std::size_t>(device.member)];
+                if (!d.instance) return false;
+                *text = *d.instance;
+                return true;
+            },
         };
     }
 };
@@ -305,23 +312,28 @@ TEST(DeviceReport, DetailsOfMatchedDevicesOnly) {
     hub.problem = 28;
     tree.services["usbhub"] = ServiceState{4, std::nullopt};
     tree.devices[5].service = "nobinary";  // the keyboard: a service without a binary, unknown to the manager
+    mouse.instance = u"USB\\VID_1111&PID_0001\\5&2C1A&0&1";
+    hub.instance = u"USB\\ROOT_HUB\\4&10B0&0";
+    tree.devices[1].instance = u"PCI\\ROOT\\3&0";  // a parent: no details, so no instance line
     DeviceEntryReport record;
     ASSERT_TRUE(gather_device_report(tree.port(), "USB\\", "P", &record, true));
     ASSERT_EQ(record.matches.size(), 4u);  // hub, mouse, keyboard, camera
     EXPECT_EQ(report(tree, "ROOT_HUB", ""), "device no.1:\n\n" + HUB + "\n\n");  // without the switch: as before
     std::string text = device_report_text(record);
     // The driver's line is the file report's: path in a column of 35, a tab, the fields.
-    const std::string mouse_block = MOUSE + "    state   : started\n    service : mouhid\n"
+    const std::string mouse_block = MOUSE + "    state   : started\n    instance: USB\\VID_1111&PID_0001\\5&2C1A&0&1\n"
+                                    "    service : mouhid\n"
                                     "    file    : C:\\drivers\\mouhid.sys              \t6.1.0.0 : unknown : unknown [R]\n" +
                                     UNKNOWN_PACKAGE + "    start   : on demand\n    status  : running\n\n";
     const std::string hub_block = HUB + "    state   : not started, problem 28 (drivers not installed)\n"
-                                  "    service : usbhub\n"
+                                  "    instance: USB\\ROOT_HUB\\4&10B0&0\n    service : usbhub\n"
                                   "    file    : C:\\drivers\\usbhub.sys              \t6.1.0.0 : unknown : unknown [R]\n" +
                                   UNKNOWN_PACKAGE + "    start   : disabled\n    status  : unknown\n\n";
-    const std::string keyboard_block = KEYBOARD + "    state   : unknown\n    service : nobinary\n" + UNKNOWN_PACKAGE +
+    const std::string keyboard_block = KEYBOARD + "    state   : unknown\n    instance: unknown\n    service : nobinary\n" +
+                                       UNKNOWN_PACKAGE +
                                        "    start   : unknown\n    status  : unknown\n\n";
     // Without a service there are no service lines; the package lines stay.
-    const std::string camera_block = CAMERA + "    state   : unknown\n" + UNKNOWN_PACKAGE + "\n";
+    const std::string camera_block = CAMERA + "    state   : unknown\n    instance: unknown\n" + UNKNOWN_PACKAGE + "\n";
     // Parents get no details, only the matches do.
     EXPECT_NE(text.find("device no.1:\n\n" + hub_block + "parents:\n\n        PCI ROOT"), std::string::npos) << text;
     EXPECT_NE(text.find("device no.2:\n\n" + mouse_block + "parents:\n\n        USB ROOT_HUB\n        USB hub\n\n        "),
@@ -329,6 +341,7 @@ TEST(DeviceReport, DetailsOfMatchedDevicesOnly) {
         << text;
     EXPECT_NE(text.find("device no.3:\n\n" + keyboard_block + "parents:"), std::string::npos) << text;
     EXPECT_NE(text.find("device no.4:\n\n" + camera_block + "parents:"), std::string::npos) << text;
+    EXPECT_EQ(text.find("PCI\\ROOT"), std::string::npos) << text;
 }
 
 // Every text comes exact from the platform's wide form and stays so in the
@@ -343,6 +356,7 @@ TEST(DeviceReport, MachineTextsExactInTheRecordOneLineEachInTheText) {
     mouse.wide_description = description;
     mouse.ids = std::vector<std::string>{"USB\\VID_1111&PID_0001\tx"};
     mouse.driver_key = {{"ProviderName", provider}, {"DriverVersion", "1.0\x7f"}};
+    mouse.instance = u"USB\\VID_1111&PID_0001\\\u03A9&0\r\nstate   : fake";
     DeviceEntryReport record;
     ASSERT_TRUE(gather_device_report(tree.port(), "PID_0001", "", &record, true));
     ASSERT_EQ(record.matches.size(), 1u);
@@ -350,9 +364,11 @@ TEST(DeviceReport, MachineTextsExactInTheRecordOneLineEachInTheText) {
     EXPECT_EQ(match.device.description, description);
     EXPECT_EQ(match.device.hardware_id, u"USB\\VID_1111&PID_0001\tx");
     EXPECT_EQ(match.details->package->provider, latin1_to_wide(provider));
+    EXPECT_EQ(match.device.instance_id, u"USB\\VID_1111&PID_0001\\\u03A9&0\r\nstate   : fake");
     EXPECT_EQ(device_report_text(record),
               "device no.1:\n\n    USB VID_1111 PID_0001?x\n    ???? caf\xE9???class   : fake\n\n"
               "    state   : unknown\n"
+              "    instance: USB\\VID_1111&PID_0001\\?&0??state   : fake\n"
               "    inf     : unknown\n    provider: A\"B\\C??class   : fake\n    date    : unknown\n"
               "    version : 1.0?\n    match id: unknown\n    class   : unknown\n\n\n\n");
 }
@@ -364,7 +380,7 @@ TEST(DeviceReport, StatesAndProblemNames) {
         const char* text;
     } cases[] = {
         {false, 0, 0, "unknown"},
-        {true, 0, 0, "not started"},                       // what Wine answers
+        {true, 0, 0, "not started"},  // a status without flags is never gathered as known: see below
         {true, 0x0000000Au, 0, "started"},
         {true, 0x00000400u, 22, "not started, problem 22 (disabled)"},
         {true, 0x00000400u, 10, "not started, problem 10 (cannot start)"},
@@ -377,6 +393,35 @@ TEST(DeviceReport, StatesAndProblemNames) {
         d.status = c.status;
         d.problem = c.problem;
         EXPECT_EQ(device_state_text(d), c.text);
+    }
+}
+
+// A call that reports success without any status flag (Wine's writes
+// nothing) told nothing: the state is unknown, and no such device is counted
+// in trouble, whatever problem number came with it.
+TEST(DeviceReport, AnAnswerWithoutAStatusIsNoState) {
+    const struct {
+        std::uint32_t status, problem;
+        const char* state;
+        bool in_trouble;
+    } cases[] = {
+        {0, 0, "unknown", false},
+        {0, 28, "unknown", false},
+        {0x00000002u, 0, "not started", true},  // DN_DRIVER_LOADED alone: a real answer
+        {0x0000000Au, 0, "started", false},
+    };
+    for (const auto& c : cases) {
+        FakeTree tree = sample_tree();
+        tree.devices[4].status_known = true;  // the fake's call succeeds
+        tree.devices[4].status = c.status;
+        tree.devices[4].problem = c.problem;
+        DeviceEntryReport record;
+        ASSERT_TRUE(gather_device_report(tree.port(), "PID_0001", "", &record, true));
+        ASSERT_EQ(record.matches.size(), 1u);
+        EXPECT_EQ(device_state_text(*record.matches[0].details), c.state) << c.status;
+        ProblemDeviceReport problems;
+        ASSERT_TRUE(gather_problem_devices(tree.port(), &problems, false));
+        EXPECT_EQ(problems.devices.size(), c.in_trouble ? 1u : 0u) << c.status;
     }
 }
 
@@ -403,6 +448,8 @@ TEST(DeviceReport, TheWalkFillsARecordThatIsPrintedWhole) {
     FakeTree tree = sample_tree();
     tree.devices[6].description.reset();   // the camera: no description
     tree.devices[5].unreadable_ids = true;  // the keyboard: no lines at all
+    tree.devices[5].instance = u"USB\\VID_1111&PID_0002\\5&0";
+    tree.devices[3].instance = u"USB\\ROOT_HUB\\4&0";
     DeviceEntryReport record;
     ASSERT_TRUE(gather_device_report(tree.port(), "PID_0001", "N0,P,N7", &record));
     ASSERT_EQ(record.matches.size(), 1u);
@@ -412,12 +459,15 @@ TEST(DeviceReport, TheWalkFillsARecordThatIsPrintedWhole) {
     EXPECT_TRUE(mouse.parents_asked);
     ASSERT_EQ(mouse.parents.size(), 3u);
     EXPECT_EQ(mouse.parents[0].hardware_id, u"USB\\ROOT_HUB");
+    EXPECT_EQ(mouse.parents[0].instance_id, u"USB\\ROOT_HUB\\4&0");
+    EXPECT_EQ(mouse.parents[1].instance_id, std::nullopt);  // the platform gave none
     EXPECT_EQ(mouse.parents[2].hardware_id, u"ROOT\\SYSTEM");
     EXPECT_EQ(mouse.parents[2].indent, 12);
     ASSERT_EQ(mouse.neighbourhoods.size(), 2u);
     EXPECT_EQ(mouse.neighbourhoods[0].level, 0);
     ASSERT_EQ(mouse.neighbourhoods[0].devices.size(), 2u);
     EXPECT_FALSE(mouse.neighbourhoods[0].devices[0].readable);
+    EXPECT_EQ(mouse.neighbourhoods[0].devices[0].instance_id, u"USB\\VID_1111&PID_0002\\5&0");  // read all the same
     EXPECT_EQ(mouse.neighbourhoods[0].devices[1].description, std::nullopt);
     EXPECT_EQ(mouse.neighbourhoods[1].level, 7);
     EXPECT_TRUE(mouse.neighbourhoods[1].devices.empty());
@@ -508,6 +558,7 @@ TEST(ProblemDevices, ProblemsAndLoadedDriversThatDidNotStart) {
     set_state(tree.devices[5], 0x00000002u);          // keyboard: driver loaded, not started
     set_state(tree.devices[7], 0x00000400u, 22);      // lonely
     set_state(tree.devices[9], 0x00000400u, 10);      // no hardware IDs
+    tree.devices[2].instance = u"PCI\\VEN_8086&DEV_1234\\3&0";  // named only with devicedetails=1
     // The camera, the only child and the device without description: no status.
     EXPECT_EQ(problem_text(tree, false),
               "Problem device info\n\n" + NET + "    state   : not started, problem 10 (cannot start)\n\n" + HUB +
@@ -536,9 +587,10 @@ TEST(ProblemDevices, DetailsAddTheDriverBlock) {
     tree.devices[3].driver_key = {{"InfPath", "usb.inf"}, {"DriverVersion", "10.0.1"}};
     tree.devices[3].class_name = "USB";
     tree.services["usbhub"] = ServiceState{3, 1};
+    tree.devices[3].instance = u"USB\\ROOT_HUB\\4&10B0&0";
     EXPECT_EQ(problem_text(tree, true),
               "Problem device info\n\n" + HUB + "    state   : not started, problem 28 (drivers not installed)\n"
-              "    service : usbhub\n    file    : C:\\drivers\\usbhub.sys              \t6.1.0.0 : unknown : unknown [R]\n"
+              "    instance: USB\\ROOT_HUB\\4&10B0&0\n    service : usbhub\n    file    : C:\\drivers\\usbhub.sys              \t6.1.0.0 : unknown : unknown [R]\n"
               "    inf     : usb.inf\n    provider: unknown\n    date    : unknown\n    version : 10.0.1\n"
               "    match id: unknown\n    class   : USB\n    start   : on demand\n    status  : stopped\n\n");
 }

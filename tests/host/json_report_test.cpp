@@ -149,6 +149,7 @@ ListedDevice listed(const char16_t* id, const char16_t* description) {
 TEST(JsonReport, Devices) {
     MatchedDevice hub;
     hub.device = listed(u"USB\\ROOT_HUB&VID_1", u"USB-Hub \u2116 1\r\n");  // exact, a line break too
+    hub.device.instance_id = u"USB\\ROOT_HUB&VID_1\\4&1A2B&0";
     DeviceDetails details;
     details.status_known = true;
     details.status = NODE_HAS_PROBLEM;
@@ -157,7 +158,9 @@ TEST(JsonReport, Devices) {
     details.binary = module_line(u"C:\\drivers\\usbhub.sys");
     hub.details = details;
     hub.parents_asked = true;
-    hub.parents = {listed(u"PCI\\ROOT", nullptr), ListedDevice{}};
+    ListedDevice no_ids;  // its IDs unreadable, its instance known
+    no_ids.instance_id = u"ROOT\\LEGACY\\0000";
+    hub.parents = {listed(u"PCI\\ROOT", nullptr), no_ids};
     hub.neighbourhoods = {{0, {}}, {2, {listed(u"ACPI\\PNP0A03", u"Bus")}}};
     MatchedDevice plain_match;
     plain_match.device = listed(u"USB\\VID_1111&PID_0001", u"Mouse");
@@ -171,14 +174,16 @@ TEST(JsonReport, Devices) {
     nlohmann::json first = plain(json["matches"][0]);
     first["details"].erase("file");
     EXPECT_EQ(first, parsed(R"j({"hardware_id":"USB\\ROOT_HUB&VID_1","description":"USB-Hub \u2116 1\r\n",
+        "instance_id":"USB\\ROOT_HUB&VID_1\\4&1A2B&0",
         "details":{"state":{"started":false,"status":1024,"problem":28,"problem_name":"drivers not installed"},
                    "service":"usbhub"},
-        "parents":[{"hardware_id":"PCI\\ROOT","description":null},{"hardware_id":null,"description":null}],
+        "parents":[{"hardware_id":"PCI\\ROOT","description":null,"instance_id":null},
+                   {"hardware_id":null,"description":null,"instance_id":"ROOT\\LEGACY\\0000"}],
         "neighbourhoods":[{"level":0,"devices":[]},
-                          {"level":2,"devices":[{"hardware_id":"ACPI\\PNP0A03","description":"Bus"}]}]})j"));
+                          {"level":2,"devices":[{"hardware_id":"ACPI\\PNP0A03","description":"Bus","instance_id":null}]}]})j"));
     EXPECT_EQ(json["matches"][0]["details"]["file"]["path"], "C:\\drivers\\usbhub.sys");
     EXPECT_EQ(plain(json["matches"][1]), parsed(R"j({"hardware_id":"USB\\VID_1111&PID_0001","description":"Mouse",
-        "details":null,"parents":null,"neighbourhoods":[]})j"));
+        "instance_id":null,"details":null,"parents":null,"neighbourhoods":[]})j"));
 
     const struct {
         bool known;
@@ -265,9 +270,11 @@ TEST(JsonReport, OptInDetails) {
     EXPECT_EQ(plain(device_details_json(details))["package"]["inf"], "oem12.inf");
     ProblemDeviceReport problems;
     problems.devices = {{listed(u"USB\\VID_1", u"Hub"), details}};
+    problems.devices[0].device.instance_id = u"USB\\VID_1\\5&0";
     nlohmann::json listed_problems = plain(problem_devices_json(problems));
     ASSERT_EQ(listed_problems.size(), 1u);
     EXPECT_EQ(listed_problems[0]["hardware_id"], "USB\\VID_1");
+    EXPECT_EQ(listed_problems[0]["instance_id"], "USB\\VID_1\\5&0");
     EXPECT_EQ(listed_problems[0]["details"]["service_state"]["start"], "disabled");
 
     SystemDetails system;
