@@ -38,7 +38,7 @@ TEST_P(DeviceReport, WineDevicesWithOptionsThatEnd) {
 TEST_P(DeviceReport, DetailsNameTheInstanceAndAStateWineDoesNotGive) {
     std::string bus_key;
     for (const auto& [key, hardware_id] : registry_devices())
-        if (hardware_id == "root\\winebus") bus_key = key;
+        if (shown_first(hardware_id, "root\\winebus")) bus_key = key;
     ASSERT_EQ(bus_key, "ROOT\\WINE\\WINEBUS");
     Scenario s = alone(GetParam(), with_config("[general]\r\ndevicedetails=1\r\nproblemdevices=1\r\njson=1\r\n"
                                                "[devices]\r\nroot\\winebus\r\n"));

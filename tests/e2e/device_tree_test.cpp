@@ -247,8 +247,8 @@ TEST_P(DeviceTree, EveryListedDeviceNamesItsInstanceKey) {
     for (const nlohmann::json& entry : json["devices"])
         for (const nlohmann::json& match : entry["matches"]) {
             listed.push_back(&match);
-            for (const nlohmann::json& parent : match["parents"].is_null() ? nlohmann::json::array() : match["parents"])
-                listed.push_back(&parent);
+            if (match["parents"].is_array())
+                for (const nlohmann::json& parent : match["parents"]) listed.push_back(&parent);
             for (const nlohmann::json& n : match["neighbourhoods"])
                 for (const nlohmann::json& d : n["devices"]) listed.push_back(&d);
             // The text: the instance line right below the state line.
@@ -269,7 +269,7 @@ TEST_P(DeviceTree, EveryListedDeviceNamesItsInstanceKey) {
         for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         auto found = registry.find(key);
         ASSERT_NE(found, registry.end()) << id;
-        EXPECT_EQ(found->second, (*d)["hardware_id"]) << id;
+        EXPECT_TRUE(shown_first(found->second, (*d)["hardware_id"].get<std::string>())) << id << ": " << found->second;
     }
     std::size_t problems = run.report.find(PROBLEMS);
     ASSERT_NE(problems, std::string::npos) << run.report;

@@ -54,20 +54,27 @@ std::map<std::string, std::string> registry_devices(const std::vector<std::strin
                                          "' /s 2>/dev/null"));
     std::map<std::string, std::string> devices;
     std::string key;  // the instance key being read; "" in any other key
-    const std::string hardware_id = "    HardwareID    REG_MULTI_SZ    ";
+    const std::string hardware_id = "    HARDWAREID    REG_MULTI_SZ    ";  // Wine writes "HardwareId"
+    auto upper = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
     for (std::string line; std::getline(listing, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.rfind(root, 0) == 0) {
             key = line.substr(root.size());
             if (std::count(key.begin(), key.end(), '\\') != 2) key.clear();
-            for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            key = upper(key);
             if (!key.empty()) devices[key];
-        } else if (!key.empty() && line.rfind(hardware_id, 0) == 0) {
-            std::string ids = line.substr(hardware_id.size());
-            devices[key] = ids.substr(0, ids.find("\\0"));  // reg.exe shows the separators as "\0"
+        } else if (!key.empty() && upper(line.substr(0, hardware_id.size())) == hardware_id) {
+            devices[key] = line.substr(hardware_id.size());
         }
     }
     return devices;
+}
+
+bool shown_first(const std::string& shown_list, const std::string& id) {
+    return shown_list == id || shown_list.rfind(id + "\\0", 0) == 0;
 }
 
 std::string read_file_bytes(const std::string& host_path) {

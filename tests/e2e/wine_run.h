@@ -97,9 +97,14 @@ std::string output_of(const std::string& command);
 // The devices a prefix's registry holds (run with prefix_env's
 // environment; none: the plain prefix): each instance key three levels below
 // HKLM\System\CurrentControlSet\Enum, upper-cased as the platform names
-// instances (the key may differ in case), with the first string of its
-// HardwareID value ("" when it has none).
+// instances (the key may differ in case), with its HardwareID value as
+// reg.exe shows it ("" when it has none).
 std::map<std::string, std::string> registry_devices(const std::vector<std::string>& env = {});
+
+// Whether id is the first string of a list as reg.exe shows it: the strings
+// joined by "\0", which an ID holding "\0" itself (Wine's HID devices) makes
+// ambiguous, so only the start can be checked.
+bool shown_first(const std::string& shown_list, const std::string& id);
 
 // A host file's bytes; empty when it cannot be read.
 std::string read_file_bytes(const std::string& host_path);
