@@ -1,7 +1,8 @@
 # The release package: `cmake --build build --target package` makes
 # wzinfo-<version>.zip with both programs, the report comparison
-# wzcompare.exe, the sample configuration and the user guide, the text files
-# with CR LF line ends for Windows.
+# wzcompare.exe, the sample configuration, the user guide and the JSON
+# report's schema, the guide and the configuration with CR LF line ends for
+# Windows (the schema is JSON, where line ends do not matter).
 set(WZINFO_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package-files)
 configure_file(${PROJECT_SOURCE_DIR}/docs/wzinfo.txt.in ${WZINFO_PACKAGE_DIR}/wzinfo.txt @ONLY NEWLINE_STYLE DOS)
 configure_file(${PROJECT_SOURCE_DIR}/examples/wzinfo.ini ${WZINFO_PACKAGE_DIR}/wzinfo.ini @ONLY NEWLINE_STYLE DOS)
@@ -11,6 +12,7 @@ configure_file(${PROJECT_SOURCE_DIR}/examples/wzinfo.ini ${WZINFO_PACKAGE_DIR}/w
 install(FILES ${WZINFO_DIST_DIR}/wzinfo.exe ${WZINFO_DIST_DIR}/wzinfo_x64.bin
               ${WZINFO_WIN32_DIR}/bin/wzcompare.exe
               ${WZINFO_PACKAGE_DIR}/wzinfo.ini ${WZINFO_PACKAGE_DIR}/wzinfo.txt
+              ${PROJECT_SOURCE_DIR}/docs/wzresult.schema.json
         DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)

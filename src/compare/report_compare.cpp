@@ -7,6 +7,7 @@
 #include <set>
 
 #include "../devices/device_report.h"
+#include "version_order.h"
 
 namespace {
 
@@ -17,7 +18,10 @@ public:
     explicit ChangeList(std::vector<ReportChange>* changes) : changes_(changes) {}
     void section(std::string name) { section_ = std::move(name); }
     void add(const std::string& subject, const std::string& field, const Value& old_value, const Value& new_value) {
-        if (old_value != new_value) changes_->push_back({section_, subject, field, old_value, new_value});
+        if (old_value == new_value) return;
+        std::optional<std::string> order;
+        if (old_value && new_value) order = version_order(*old_value, *new_value);
+        changes_->push_back({section_, subject, field, old_value, new_value, order});
     }
 
 private:
@@ -433,6 +437,7 @@ std::string value_text(const Value& value) { return value ? *value : "(none)"; }
 
 std::string change_line(const ReportChange& c) {
     std::string values = value_text(c.old_value) + " -> " + value_text(c.new_value);
+    if (c.order) values += " (" + *c.order + ")";
     if (c.section == "files" || c.section == "folders") {
         std::string field = c.subject;
         if (field.size() < 35) field.append(35 - field.size(), ' ');

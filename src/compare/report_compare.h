@@ -15,6 +15,7 @@ struct ReportChange {
     std::string field;    // empty when the whole line is the value
     std::optional<std::string> old_value;
     std::optional<std::string> new_value;
+    std::optional<std::string> order;  // "older" or "newer": a version of four numbers that went down or up
 };
 
 // What changed from old_report to new_report, section by section. The
@@ -28,7 +29,8 @@ std::vector<ReportChange> compare_reports(const ReportRecord& old_report, const 
 CpuidLine without_core_bits(const CpuidLine& line);
 
 // The changes in the report's style, under its section headings, one change
-// a line "old -> new"; one line saying so when there is none.
+// a line "old -> new", a version's line ending in "(older)" or "(newer)";
+// one line saying so when there is none.
 std::string changes_text(const std::vector<ReportChange>& changes);
 
 // The changes as a JSON document (UTF-8; bytes of a text report that are not

@@ -235,6 +235,15 @@ std::string text_or_unknown(const json& object, const char* name) {
     return value ? shown_value(value->get<std::string>()) : "unknown";
 }
 
+// The installation time as the text's line gives it: the JSON's ISO 8601
+// "2010-05-08T06:15:54Z" is the text's "2010-05-08 06:15:54 UTC". Reports
+// of earlier builds wrote the text's form; it is taken as it stands.
+std::string installed_text(const json& details) {
+    std::string time = text_or_unknown(details, "installed");
+    if (time.size() == 20 && time[10] == 'T' && time[19] == 'Z') time = time.substr(0, 10) + " " + time.substr(11, 8) + " UTC";
+    return time;
+}
+
 std::string number_or_unknown(const json& object, const char* name) {
     const json* value = member(object, name);
     return value ? std::to_string(u32(*value)) : "unknown";
@@ -251,7 +260,7 @@ SystemDetailsRecord read_system_details(const json& d) {
     if (member(d, "build"))
         build += member(d, "update_revision") ? "." + number_or_unknown(d, "update_revision") : " (revision unknown)";
     add("Build", build);
-    add("Installed", text_or_unknown(d, "installed"));
+    add("Installed", installed_text(d));
     add("SMBIOS", text_or_unknown(d, "smbios_version"));
     add("Maker", text_or_unknown(d, "maker"));
     add("Model", text_or_unknown(d, "model"));
@@ -433,12 +442,15 @@ std::string changes_json(const std::vector<ReportChange>& changes) {
     using json = nlohmann::ordered_json;  // members in the order written
     json list = json::array();
     auto value = [](const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); };
-    for (const ReportChange& c : changes)
-        list.push_back({{"section", c.section},
-                        {"subject", c.subject},
-                        {"field", c.field},
-                        {"old", value(c.old_value)},
-                        {"new", value(c.new_value)}});
+    for (const ReportChange& c : changes) {
+        json change = {{"section", c.section},
+                       {"subject", c.subject},
+                       {"field", c.field},
+                       {"old", value(c.old_value)},
+                       {"new", value(c.new_value)}};
+        if (c.order) change["order"] = *c.order;
+        list.push_back(std::move(change));
+    }
     json document = {{"equal", changes.empty()}, {"changes", list}};
     return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }

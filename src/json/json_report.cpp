@@ -222,7 +222,7 @@ Json system_details_json(const SystemDetails& d) {
         {"release_id", text_or_null(d.release_id)},
         {"build", text_or_null(d.build)},
         {"update_revision", value_or_null(d.update_revision)},
-        {"installed", d.install_time ? Json(utc_date_text(*d.install_time)) : Json(nullptr)},
+        {"installed", d.install_time ? Json(utc_iso_text(*d.install_time)) : Json(nullptr)},
         {"smbios_version", smbios_version},
         {"maker", text_or_null(c.maker)},
         {"model", text_or_null(c.model)},

@@ -79,9 +79,9 @@ void civil_from_days(std::int64_t days, std::int64_t* year, unsigned* month, uns
     *year = static_cast<std::int64_t>(year_of_era) + era * 400 + (*month <= 2 ? 1 : 0);
 }
 
-}  // namespace
-
-std::string utc_date_text(std::int64_t seconds) {
+// The UTC date and time, the separator between them and the mark of UTC
+// after them.
+std::string utc_time_text(std::int64_t seconds, char separator, const char* utc_mark) {
     std::int64_t days = seconds / 86400;
     std::int64_t rest = seconds % 86400;
     if (rest < 0) {
@@ -92,10 +92,20 @@ std::string utc_date_text(std::int64_t seconds) {
     unsigned month, day;
     civil_from_days(days, &year, &month, &day);
     char text[64];
-    std::snprintf(text, sizeof text, "%04" PRId64 "-%02u-%02u %02u:%02u:%02u UTC", year, month, day,
+    std::snprintf(text, sizeof text, "%04" PRId64 "-%02u-%02u%c%02u:%02u:%02u%s", year, month, day, separator,
                   static_cast<unsigned>(rest / 3600), static_cast<unsigned>(rest / 60 % 60),
-                  static_cast<unsigned>(rest % 60));
+                  static_cast<unsigned>(rest % 60), utc_mark);
     return text;
+}
+
+}  // namespace
+
+std::string utc_date_text(std::int64_t seconds) {
+    return utc_time_text(seconds, ' ', " UTC");
+}
+
+std::string utc_iso_text(std::int64_t seconds) {
+    return utc_time_text(seconds, 'T', "Z");
 }
 
 std::string uptime_text(std::uint64_t milliseconds) {

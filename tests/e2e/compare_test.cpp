@@ -62,7 +62,7 @@ TEST(Compare, TwoRunsDifferInTheReplacedModuleOnly) {
     std::string changes;
     for (const char* heading : {"File info\r\n\r\n", "\r\nFolder info\r\n\r\n"}) {
         changes += heading;
-        changes += field(module) + "file version: 5.1.2600.0 -> 1.0.0.0\r\n";
+        changes += field(module) + "file version: 5.1.2600.0 -> 1.0.0.0 (older)\r\n";  // a downgrade
         changes += field(module) + "FileVersion: 5.1.2600.0 (xpsp.080413-2111) -> unknown\r\n";
         changes += field(module) + "special build: (none) -> (private build 7)\r\n";
         changes += field(module) + "sha256: " + old_hash + " -> " + new_hash + "\r\n";

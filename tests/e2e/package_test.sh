@@ -15,8 +15,10 @@ zip="$scratch/out/wzinfo-1.0.3.1.zip"
 mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && cmake -E tar xf "$zip")
 listing=$(cd "$scratch/unpacked" && ls -A | sort | tr '\n' ' ')
-[ "$listing" = "wzcompare.exe wzinfo.exe wzinfo.ini wzinfo.txt wzinfo_x64.bin " ] || fail "package holds: $listing"
+[ "$listing" = "wzcompare.exe wzinfo.exe wzinfo.ini wzinfo.txt wzinfo_x64.bin wzresult.schema.json " ] || fail "package holds: $listing"
 grep -q $'\r$' "$scratch/unpacked/wzinfo.txt" || fail "user guide without CR LF"
+cmp -s "$scratch/unpacked/wzresult.schema.json" "$(dirname "$0")/../../docs/wzresult.schema.json" ||
+  fail "wzresult.schema.json is not the schema of docs/"
 [ "$(grep -c $'[^\r]$' "$scratch/unpacked/wzinfo.txt" || true)" = 0 ] || fail "user guide has LF-only lines"
 
 (cd "$scratch/unpacked" && WINEDEBUG=-all wine wzinfo.exe </dev/null 2>/dev/null | cat >"$scratch/console.txt")

@@ -51,6 +51,22 @@ TEST_P(BothPrograms, FrameOfFilesAndFolders) {
     }
 }
 
+// The programs take no command-line arguments: whatever follows the name,
+// "/?" included, changes nothing.
+TEST_P(BothPrograms, ArgumentsAreIgnored) {
+    RunFolder folder(alone(GetParam(), with_config("[files]\r\na.dll\r\n")));
+    ToolRun plain = folder.run(GetParam());
+    ASSERT_EQ(plain.exit_code, 0);
+    const std::vector<std::string> argument_lists[] = {{"/?"}, {"-h", "--version", "other.ini"}};
+    for (const auto& args : argument_lists) {
+        SCOPED_TRACE(args[0]);
+        ToolRun run = folder.run_file(program_file(GetParam()), args);
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(mask_time(run.report), mask_time(plain.report));
+        EXPECT_EQ(mask_time(run.console), mask_time(plain.console));
+    }
+}
+
 const std::string NOT_CREATED = "wzresult.txt cannot be written: ";
 
 // The console of a run whose report file could not be opened: one line that

@@ -264,6 +264,21 @@ TEST_P(CreationTimeRun, FollowsWindowsZoneWhateverTzSays) {
     EXPECT_LE(moment, ended + 1);
 }
 
+// The installation time: the text's line in UTC, the JSON's the same moment
+// in ISO 8601, as "created" is.
+TEST_P(CreationTimeRun, InstalledIsIso8601InJson) {
+    Program program = GetParam();
+    RunFolder folder(alone(program, with_config("[general]\r\nsystemdetails=1\r\njson=1\r\npause=0\r\n")));
+    ToolRun run = folder.run(program);
+    ASSERT_EQ(run.exit_code, 0) << run.wine_log;
+    std::smatch text, json;
+    ASSERT_TRUE(std::regex_search(run.report, text, std::regex("Installed: (\\d{4}-\\d\\d-\\d\\d) (\\d\\d:\\d\\d:\\d\\d) UTC\r\n")))
+        << run.report;
+    std::string document = read_file_bytes(folder.path() + "/wzresult.json");
+    ASSERT_TRUE(std::regex_search(document, json, std::regex("\"installed\": *\"([^\"]*)\""))) << document;
+    EXPECT_EQ(json[1].str(), text[1].str() + "T" + text[2].str() + "Z");
+}
+
 INSTANTIATE_TEST_SUITE_P(Run, CreationTimeRun, ::testing::Values(Program::x86, Program::x64),
                          [](const auto& info) { return program_label(info.param); });
 

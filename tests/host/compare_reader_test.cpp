@@ -11,6 +11,7 @@
 #include "compare/report_compare.h"
 #include "compare/report_load.h"
 #include "compare/report_text_parser.h"
+#include "compare/version_order.h"
 
 namespace {
 
@@ -190,10 +191,55 @@ TEST(CompareReader, OnlyTheCoreBitsOfTheDumpAreLeftOut) {
     }
 }
 
+TEST(CompareReader, VersionOrderComparesFourNumbersPartByPart) {
+    struct Case {
+        const char* old_text;
+        const char* new_text;
+        const char* order;  // null: no mark
+    };
+    const Case cases[] = {
+        {"3.4.2.10", "3.4.1.7", "older"},  // as text, "3.4.1.7" sorts after
+        {"3.4.1.7", "3.4.2.10", "newer"},
+        {"1.0.0.9", "1.0.0.10", "newer"},
+        {"2.0.0.0", "10.0.0.0", "newer"},
+        {"10.0.19041.1", "10.0.18362.1350", "older"},
+        {"1.0.0.65535", "1.0.1.0", "newer"},
+        {"99999999999999999999.0.0.0", "100000000000000000000.0.0.0", "newer"},  // beyond 64 bits
+        {"5.01.2600.2180", "5.1.2600.2180", nullptr},  // the same numbers, written otherwise
+        {"1.0.0.0", "1.0.0.0", nullptr},
+        {"1.0.0", "1.0.1", nullptr},  // three numbers
+        {"1.0.0.0.1", "1.0.0.0.2", nullptr},
+        {"1.0.0.0", "1.0.0.0 (beta)", nullptr},
+        {"1.0.0.0", "unknown", nullptr},
+        {"1.0..0", "1.0.1.0", nullptr},
+        {"1.0.0.", "1.0.0.1", nullptr},
+        {"-1.0.0.0", "1.0.0.0", nullptr},
+        {" 1.0.0.0", "2.0.0.0", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.old_text) + " -> " + c.new_text);
+        std::optional<std::string> order = version_order(c.old_text, c.new_text);
+        if (c.order)
+            EXPECT_EQ(order, std::optional<std::string>(c.order));
+        else
+            EXPECT_FALSE(order) << *order;
+    }
+}
+
+TEST(CompareReader, JsonChangesCarryTheOrderOfAVersionOnly) {
+    std::vector<ReportChange> changes = {
+        {"files", "C:\\app.dll", "file version", "3.4.2.10", "3.4.1.7", "older"},
+        {"files", "C:\\app.dll", "FileVersion", "3.4 beta", "3.4", std::nullopt},
+    };
+    nlohmann::json doc = nlohmann::json::parse(changes_json(changes));
+    EXPECT_EQ(doc["changes"][0]["order"], "older");
+    EXPECT_FALSE(doc["changes"][1].contains("order"));
+}
+
 TEST(CompareReader, JsonChangesCarryBothValuesAsUtf8) {
     std::vector<ReportChange> changes = {
-        {"files", "C:\\caf\xE9.dll", "file version", "1.0.0.0", "1.0.0.1"},
-        {"devices", "USB VID_1 PID_2", "", std::nullopt, "matched"},
+        {"files", "C:\\caf\xE9.dll", "file version", "1.0.0.0", "1.0.0.1", "newer"},
+        {"devices", "USB VID_1 PID_2", "", std::nullopt, "matched", std::nullopt},
     };
     nlohmann::json doc = nlohmann::json::parse(changes_json(changes));
     EXPECT_FALSE(doc["equal"].get<bool>());

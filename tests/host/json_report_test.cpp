@@ -287,7 +287,7 @@ TEST(JsonReport, OptInDetails) {
     nlohmann::json sys = plain(system_details_json(system));
     EXPECT_EQ(sys["product_name"], "Windows 10 Pro");
     EXPECT_EQ(sys["update_revision"], 3803);
-    EXPECT_EQ(sys["installed"], "2010-05-08 06:19:06 UTC");
+    EXPECT_EQ(sys["installed"], "2010-05-08T06:19:06Z");
     EXPECT_EQ(sys["smbios_version"], "3.3");
     EXPECT_EQ(sys["utc_offset_minutes"], 540);
     EXPECT_EQ(sys["drive_total_bytes"], 1ull << 40);
