@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ TEST_P(FileTrust, UnsignedSignedAndTamperedModulesGetTheirVerdicts) {
         for (const char* module : modules) config += std::string("{dir}\\") + arch + "\\" + module + "\r\n";
     Scenario s = alone(GetParam(), with_config(config));
     s.fixtures = true;
+    s.files["wzcompare.exe"] = read_file_bytes(
+        (std::filesystem::path(WZINFO_DIST_DIR).parent_path() / "win32" / "bin" / "wzcompare.exe").string());
     RunFolder folder(s);
     ToolRun run = folder.run(GetParam());
     // fx_signed.dll is fx_signing_base.dll signed with the build's own
@@ -113,6 +116,9 @@ TEST_P(FileTrust, UnsignedSignedAndTamperedModulesGetTheirVerdicts) {
               stamped);
     EXPECT_EQ(iso.substr(10, 1) + iso.substr(19), "TZ");
     EXPECT_FALSE(signature.contains("catalog"));
+    // wzcompare reads the same lines from both reports of the run.
+    ToolRun same = folder.run_file("wzcompare.exe", {"wzresult.txt", "wzresult.json"});
+    EXPECT_EQ(same.console, "No change: the reports are equal.\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, FileTrust, ::testing::Values(Program::x86, Program::x64),
