@@ -65,7 +65,8 @@ std::optional<SigningTime> timestamp_of(const CMSG_SIGNER_INFO& signer) {
     return std::nullopt;
 }
 
-// The issuer and the thumbprint of the signing certificate.
+// The issuer and the thumbprint of the signing certificate, and the time
+// its countersignature vouches for.
 std::optional<SignerDetails> certificate_details(PCCERT_CONTEXT cert, const CMSG_SIGNER_INFO& signer) {
     SignerDetails details;
     DWORD size = static_cast<DWORD>(details.thumbprint.size());

@@ -36,7 +36,6 @@ struct SignerDetails {
     WideText issuer;                             // the issuer's display name
     std::array<std::uint8_t, 20> thumbprint{};   // SHA-1 of the certificate's DER bytes
     std::optional<SigningTime> signed_at;        // none without a timestamp countersignature
-    bool operator==(const SignerDetails&) const = default;
 };
 
 struct FileSignature {
