@@ -247,10 +247,19 @@ void compare_file(const FileRecord& x, const FileRecord& y, const std::string& s
         out.add(subject, prefix + "special build", special_text(x), special_text(y));
     }
     auto verdict = [](const FileRecord& f) { return f.signature ? Value(f.signature->verdict) : Value(); };
-    auto signer = [](const FileRecord& f) { return f.signature ? f.signature->signer : Value(); };
     out.add(subject, prefix + "sha256", x.sha256, y.sha256);
     out.add(subject, prefix + "signature", verdict(x), verdict(y));
-    out.add(subject, prefix + "signer", signer(x), signer(y));
+    using SignatureLine = std::optional<std::string> SignatureRecord::*;
+    const std::pair<const char*, SignatureLine> lines[] = {
+        {"signer", &SignatureRecord::signer},         {"signed at", &SignatureRecord::signed_at},
+        {"issuer", &SignatureRecord::issuer},         {"thumbprint", &SignatureRecord::thumbprint},
+        {"catalog", &SignatureRecord::catalog},
+    };
+    for (const auto& entry : lines) {
+        SignatureLine line = entry.second;
+        auto value = [line](const FileRecord& f) { return f.signature ? (*f.signature).*line : Value(); };
+        out.add(subject, prefix + entry.first, value(x), value(y));
+    }
     compare_details(x.details, y.details, subject, prefix, out);
 }
 

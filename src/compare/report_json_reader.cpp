@@ -113,6 +113,15 @@ const std::set<std::string> FILE_MEMBERS = {"path",         "found",         "mo
                                             "part",         "sha256",        "signature",
                                             "readable"};
 
+// "2023-11-14T22:13:20Z" as the text report words it, "2023-11-14 22:13:20
+// UTC"; null is "none", a signature without a timestamp.
+std::string signing_time_line_text(const json& value) {
+    if (value.is_null()) return "none";
+    std::string text = value.get<std::string>();
+    if (text.size() != 20 || text[10] != 'T' || text[19] != 'Z') throw ShapeError("a signing time " + text);
+    return text.substr(0, 10) + " " + text.substr(11, 8) + " UTC";
+}
+
 // The signature as the text report words it, through its printer.
 SignatureRecord read_signature(const json& s) {
     FileSignature signature;
@@ -136,7 +145,14 @@ SignatureRecord read_signature(const json& s) {
             throw ShapeError("an unknown signature source " + name);
     }
     signature.status = u32(s.at("status"));
-    return {signature_verdict_text(signature), text_or_null(s, "signer")};
+    SignatureRecord record;
+    record.verdict = signature_verdict_text(signature);
+    record.signer = text_or_null(s, "signer");
+    if (s.contains("signed_at")) record.signed_at = signing_time_line_text(s.at("signed_at"));
+    if (s.contains("issuer")) record.issuer = s.at("issuer").get<std::string>();
+    if (s.contains("thumbprint")) record.thumbprint = s.at("thumbprint").get<std::string>();
+    if (s.contains("catalog")) record.catalog = s.at("catalog").get<std::string>();
+    return record;
 }
 
 FileRecord read_file(const json& f) {

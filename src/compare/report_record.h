@@ -40,13 +40,16 @@ struct CpuidLine {
 // `unreadable` keeps a report line that this reader could not take apart,
 // so that it still takes part in the comparison as a whole.
 // signatures=1: the verdict as the report words it ("signed (catalog)",
-// "not verified (error 0x...)") and the signer when one is named.
+// "not verified (error 0x...)"), the signer when one is named, and the
+// lines below it as the text report words them ("none" for no timestamp).
 struct SignatureRecord {
     std::string verdict;
     std::optional<std::string> signer;
-    bool operator==(const SignatureRecord& other) const {
-        return verdict == other.verdict && signer == other.signer;
-    }
+    std::optional<std::string> signed_at;
+    std::optional<std::string> issuer;
+    std::optional<std::string> thumbprint;
+    std::optional<std::string> catalog;
+    bool operator==(const SignatureRecord& other) const = default;
 };
 
 enum class FileOutcome { not_found, not_readable, not_a_module, module, unreadable };

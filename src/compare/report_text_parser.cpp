@@ -18,6 +18,10 @@ constexpr std::string_view FILE_LINE = "    file    : ";
 constexpr std::string_view SHA256_LINE = "    sha256    : ";
 constexpr std::string_view SIGNATURE_LINE = "    signature : ";
 constexpr std::string_view SIGNER_LINE = "    signer    : ";
+constexpr std::string_view SIGNED_AT_LINE = "    signed at : ";
+constexpr std::string_view ISSUER_LINE = "    issuer    : ";
+constexpr std::string_view THUMBPRINT_LINE = "    thumbprint: ";
+constexpr std::string_view CATALOG_LINE = "    catalog   : ";
 constexpr std::string_view PROBLEM_DEVICES = "Problem device info";
 constexpr std::string_view SYSTEM_DETAILS = "System details";
 
@@ -137,17 +141,32 @@ std::string without_padding(std::string_view field) {
     return std::string(field);
 }
 
-// A line below a file line: its hash, its signature's verdict or signer.
-// False for any other line; a signer without a verdict before it is none.
+// A line below the signature's verdict, once each: false for another.
+bool read_signature_line(std::string_view line, SignatureRecord* signature) {
+    const std::pair<std::string_view, std::optional<std::string>*> lines[] = {
+        {SIGNER_LINE, &signature->signer},         {SIGNED_AT_LINE, &signature->signed_at},
+        {ISSUER_LINE, &signature->issuer},         {THUMBPRINT_LINE, &signature->thumbprint},
+        {CATALOG_LINE, &signature->catalog},
+    };
+    for (const auto& [label, value] : lines)
+        if (!*value && read_literal(line, label)) {
+            *value = std::string(line);
+            return true;
+        }
+    return false;
+}
+
+// A line below a file line: its hash, its signature's verdict or a line
+// below that. False for any other line; a signer without a verdict before
+// it is none.
 bool read_trust_line(std::string_view line, FileRecord* file) {
     if (read_literal(line, SHA256_LINE)) {
         file->sha256 = std::string(line);
     } else if (read_literal(line, SIGNATURE_LINE)) {
-        file->signature = SignatureRecord{std::string(line), std::nullopt};
-    } else if (file->signature && !file->signature->signer && read_literal(line, SIGNER_LINE)) {
-        file->signature->signer = std::string(line);
+        file->signature = SignatureRecord();
+        file->signature->verdict = std::string(line);
     } else {
-        return false;
+        return file->signature && read_signature_line(line, &*file->signature);
     }
     return true;
 }

@@ -40,8 +40,47 @@ using UniqueStore = std::unique_ptr<void, StoreCloser>;
 using UniqueMessage = std::unique_ptr<void, MessageCloser>;
 using UniqueCertificate = std::unique_ptr<const CERT_CONTEXT, CertificateFreer>;
 
-// The display name of the certificate that signed a file or a catalog.
-std::optional<WideText> signer_name(const WideChar* path) {
+// A text of the certificate's, in the form CertGetNameStringW gives.
+std::optional<WideText> certificate_text(PCCERT_CONTEXT cert, DWORD type, DWORD flags) {
+    const TrustApi& api = trust_api();
+    DWORD length = api.certificate_name(cert, type, flags, nullptr, nullptr, 0);
+    if (length <= 1) return std::nullopt;
+    std::vector<WCHAR> text(length);
+    api.certificate_name(cert, type, flags, nullptr, text.data(), length);
+    return WideText(text.data());
+}
+
+// The time of the first countersignature among the signer's unsigned
+// attributes that gives one; none when it has no timestamp.
+std::optional<SigningTime> timestamp_of(const CMSG_SIGNER_INFO& signer) {
+    for (DWORD i = 0; i < signer.UnauthAttrs.cAttr; ++i) {
+        const CRYPT_ATTRIBUTE& attribute = signer.UnauthAttrs.rgAttr[i];
+        if (!attribute.pszObjId) continue;
+        for (DWORD v = 0; v < attribute.cValue; ++v) {
+            std::optional<SigningTime> time =
+                countersignature_time(attribute.pszObjId, attribute.rgValue[v].pbData, attribute.rgValue[v].cbData);
+            if (time) return time;
+        }
+    }
+    return std::nullopt;
+}
+
+// The issuer and the thumbprint of the signing certificate, and the time
+// its countersignature vouches for.
+std::optional<SignerDetails> certificate_details(PCCERT_CONTEXT cert, const CMSG_SIGNER_INFO& signer) {
+    SignerDetails details;
+    DWORD size = static_cast<DWORD>(details.thumbprint.size());
+    if (!trust_api().certificate_property(cert, CERT_SHA1_HASH_PROP_ID, details.thumbprint.data(), &size) ||
+        size != details.thumbprint.size())
+        return std::nullopt;
+    details.issuer = certificate_text(cert, CERT_NAME_SIMPLE_DISPLAY_TYPE, CERT_NAME_ISSUER_FLAG).value_or(WideText());
+    details.signed_at = timestamp_of(signer);
+    return details;
+}
+
+// The certificate that signed a file or a catalog: its display name and
+// details, read from the signature alone (nothing is fetched).
+void read_signer(const WideChar* path, FileSignature* signature) {
     const TrustApi& api = trust_api();
     HCERTSTORE store_handle = nullptr;
     HCRYPTMSG message_handle = nullptr;
@@ -50,25 +89,22 @@ std::optional<WideText> signer_name(const WideChar* path) {
                           CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED_EMBED | CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED,
                           CERT_QUERY_FORMAT_FLAG_BINARY, 0, &encoding, &content, &format, &store_handle,
                           &message_handle, nullptr))
-        return std::nullopt;
+        return;
     UniqueStore store(store_handle);
     UniqueMessage message(message_handle);
     DWORD size = 0;
-    if (!api.message_parameter(message.get(), CMSG_SIGNER_INFO_PARAM, 0, nullptr, &size) || size == 0) return std::nullopt;
+    if (!api.message_parameter(message.get(), CMSG_SIGNER_INFO_PARAM, 0, nullptr, &size) || size == 0) return;
     std::vector<BYTE> buffer(size);
-    if (!api.message_parameter(message.get(), CMSG_SIGNER_INFO_PARAM, 0, buffer.data(), &size)) return std::nullopt;
+    if (!api.message_parameter(message.get(), CMSG_SIGNER_INFO_PARAM, 0, buffer.data(), &size)) return;
     const auto* signer = reinterpret_cast<const CMSG_SIGNER_INFO*>(buffer.data());
     CERT_INFO wanted{};
     wanted.Issuer = signer->Issuer;
     wanted.SerialNumber = signer->SerialNumber;
     UniqueCertificate cert(api.find_certificate(store.get(), X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, 0,
                                                       CERT_FIND_SUBJECT_CERT, &wanted, nullptr));
-    if (!cert) return std::nullopt;
-    DWORD length = api.certificate_name(cert.get(), CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, nullptr, 0);
-    if (length <= 1) return std::nullopt;
-    std::vector<WCHAR> text(length);
-    api.certificate_name(cert.get(), CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, text.data(), length);
-    return WideText(text.data());
+    if (!cert) return;
+    signature->signer = certificate_text(cert.get(), CERT_NAME_SIMPLE_DISPLAY_TYPE, 0);
+    signature->details = certificate_details(cert.get(), *signer);
 }
 
 // A catalog names its members by their hash in upper-case hexadecimal.
@@ -134,7 +170,7 @@ FileSignature SignatureChecker::check(const WideChar* path) const {
         if (!check_catalogs(path, file.get(), &signature)) return signature;
     } else {
         signature.source = SignatureSource::embedded;
-        signature.signer = signer_name(path);
+        read_signer(path, &signature);
     }
     return signature;
 }
@@ -175,7 +211,8 @@ bool SignatureChecker::check_catalogs(const WideChar* path, HANDLE file, FileSig
         signature->status = static_cast<std::uint32_t>(verify(&data));
         signature->verdict = signature_verdict_of(signature->status);
         signature->source = SignatureSource::catalog;
-        signature->signer = signer_name(info.wszCatalogFile);
+        signature->catalog = WideText(info.wszCatalogFile);
+        read_signer(info.wszCatalogFile, signature);
         return true;
     }
     return false;

@@ -73,6 +73,17 @@ std::string hex_text(const std::uint8_t* bytes, std::size_t count) {
     return text;
 }
 
+std::string signer_details_text(const FileSignature& signature) {
+    std::string text;
+    if (const auto& d = signature.details) {
+        text += "    signed at : " + (d->signed_at ? signing_time_text(*d->signed_at) : "none") + "\n";
+        text += "    issuer    : " + report_value_text(d->issuer) + "\n";
+        text += "    thumbprint: " + hex_text(d->thumbprint.data(), d->thumbprint.size()) + "\n";
+    }
+    if (signature.catalog) text += "    catalog   : " + report_value_text(*signature.catalog) + "\n";
+    return text;
+}
+
 std::string file_trust_text(const FileTrust& trust) {
     std::string text;
     if (trust.hash)
@@ -81,6 +92,7 @@ std::string file_trust_text(const FileTrust& trust) {
     if (trust.signature) {
         text += "    signature : " + signature_verdict_text(*trust.signature) + "\n";
         if (trust.signature->signer) text += "    signer    : " + report_value_text(*trust.signature->signer) + "\n";
+        text += signer_details_text(*trust.signature);
     }
     return text;
 }

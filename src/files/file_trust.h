@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../text/wide_char.h"
+#include "signing_time.h"
 
 using WideText = std::basic_string<WideChar>;
 
@@ -29,11 +30,21 @@ enum class SignatureVerdict {
 
 enum class SignatureSource { none, embedded, catalog };
 
+// What the signing certificate and its countersignature tell, once the
+// certificate was found in the signature.
+struct SignerDetails {
+    WideText issuer;                             // the issuer's display name
+    std::array<std::uint8_t, 20> thumbprint{};   // SHA-1 of the certificate's DER bytes
+    std::optional<SigningTime> signed_at;        // none without a timestamp countersignature
+};
+
 struct FileSignature {
     SignatureVerdict verdict = SignatureVerdict::not_verified;
     SignatureSource source = SignatureSource::none;
     std::optional<WideText> signer;  // the signing certificate's display name
     std::uint32_t status = 0;        // the platform's answer, as it gave it
+    std::optional<SignerDetails> details = std::nullopt;
+    std::optional<WideText> catalog = std::nullopt;  // the catalog file of a catalog signature
 };
 
 struct FileTrust {
@@ -50,6 +61,10 @@ std::string signature_verdict_text(const FileSignature& signature);
 
 // Lower-case hexadecimal, two digits a byte.
 std::string hex_text(const std::uint8_t* bytes, std::size_t count);
+
+// The lines below the signer's: the signing time, the issuer, the
+// thumbprint and the catalog, those that are known.
+std::string signer_details_text(const FileSignature& signature);
 
 // The indented lines, each ended by "\n"; empty when nothing was asked.
 std::string file_trust_text(const FileTrust& trust);

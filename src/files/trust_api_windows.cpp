@@ -22,7 +22,8 @@ const TrustApi& trust_api() {
                    look_up_function(crypt32, "CertCloseStore", &f.close_store) &&
                    look_up_function(crypt32, "CertFindCertificateInStore", &f.find_certificate) &&
                    look_up_function(crypt32, "CertFreeCertificateContext", &f.free_certificate) &&
-                   look_up_function(crypt32, "CertGetNameStringW", &f.certificate_name);
+                   look_up_function(crypt32, "CertGetNameStringW", &f.certificate_name) &&
+                   look_up_function(crypt32, "CertGetCertificateContextProperty", &f.certificate_property);
         return f;
     }();
     return functions;

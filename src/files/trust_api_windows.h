@@ -34,6 +34,7 @@ struct TrustApi {
     decltype(&CertFindCertificateInStore) find_certificate = nullptr;
     decltype(&CertFreeCertificateContext) free_certificate = nullptr;
     decltype(&CertGetNameStringW) certificate_name = nullptr;
+    decltype(&CertGetCertificateContextProperty) certificate_property = nullptr;
 };
 
 // Loaded once, from the system folder; the libraries stay loaded for the

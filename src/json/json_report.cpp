@@ -32,6 +32,17 @@ Json listed_devices_json(const std::vector<ListedDevice>& devices) {
     return list;
 }
 
+// The signing certificate's members, present once it was found, and the
+// catalog's, present for a catalog signature.
+void add_signer_details(const FileSignature& s, Json* json) {
+    if (const auto& d = s.details) {
+        (*json)["signed_at"] = d->signed_at ? Json(signing_time_iso_text(*d->signed_at)) : Json(nullptr);
+        (*json)["issuer"] = wide_to_utf8(d->issuer);
+        (*json)["thumbprint"] = hex_text(d->thumbprint.data(), d->thumbprint.size());
+    }
+    if (s.catalog) (*json)["catalog"] = wide_to_utf8(*s.catalog);
+}
+
 // hashes=1 and signatures=1 add their members to a file line; a line that
 // was not asked has neither.
 void add_file_trust(const FileTrust& trust, Json* json) {
@@ -47,6 +58,7 @@ void add_file_trust(const FileTrust& trust, Json* json) {
             {"signer", text_or_null(s.signer)},
             {"status", s.status},
         };
+        add_signer_details(s, &(*json)["signature"]);
     }
 }
 

@@ -70,6 +70,46 @@ TEST(FileTrust, LinesFromRecords) {
     for (const auto& c : cases) EXPECT_EQ(file_trust_text(c.trust), c.text) << c.what;
 }
 
+// The signing certificate's lines below the signer's, and the catalog's;
+// texts from the certificate keep to the report's rule for control
+// characters.
+TEST(FileTrust, SignerDetailLines) {
+    SignerDetails details;
+    details.issuer = WIDE_TEXT("Fixture CA");
+    details.thumbprint.fill(0);
+    details.thumbprint.front() = 0x8C;
+    details.thumbprint.back() = 0xED;
+    details.signed_at = SigningTime{2023, 11, 14, 22, 13, 20};
+    const std::string thumbprint = "    thumbprint: 8c" + std::string(36, '0') + "ed\n";
+    SignerDetails untimed = details;
+    untimed.signed_at.reset();
+    SignerDetails control = details;
+    control.issuer = WIDE_TEXT("CA\r\nsigner    : forged");
+    const std::string head = "    signature : signed (embedded)\n    signer    : S\n";
+    const struct {
+        const char* what;
+        std::optional<SignerDetails> details;
+        const WideChar* catalog;
+        std::string text;
+    } cases[] = {
+        {"timestamped", details, nullptr,
+         head + "    signed at : 2023-11-14 22:13:20 UTC\n    issuer    : Fixture CA\n" + thumbprint},
+        {"no timestamp", untimed, nullptr, head + "    signed at : none\n    issuer    : Fixture CA\n" + thumbprint},
+        {"control characters in the issuer", control, nullptr,
+         head + "    signed at : 2023-11-14 22:13:20 UTC\n    issuer    : CA??signer    : forged\n" + thumbprint},
+        {"catalog, certificate not found", std::nullopt, WIDE_TEXT("C:\\cat\\x.cat"),
+         head + "    catalog   : C:\\cat\\x.cat\n"},
+        {"catalog and certificate", untimed, WIDE_TEXT("C:\\cat\\x.cat"),
+         head + "    signed at : none\n    issuer    : Fixture CA\n" + thumbprint + "    catalog   : C:\\cat\\x.cat\n"},
+    };
+    for (const auto& c : cases) {
+        FileSignature s = signature(SignatureVerdict::signed_and_trusted, SignatureSource::embedded, WIDE_TEXT("S"));
+        s.details = c.details;
+        if (c.catalog) s.catalog = WideText(c.catalog);
+        EXPECT_EQ(file_trust_text(FileTrust{std::nullopt, s}), c.text) << c.what;
+    }
+}
+
 TEST(FileTrust, VerdictsOfThePlatformsAnswers) {
     const struct {
         std::uint32_t status;

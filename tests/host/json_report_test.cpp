@@ -249,6 +249,22 @@ TEST(JsonReport, OptInDetails) {
     EXPECT_TRUE(file["sha256"].is_null());
     EXPECT_EQ(file["signature"], parsed(R"j({"verdict":"not_verified","source":null,"signer":null,"status":87})j"));
     EXPECT_FALSE(plain(file_line_json(module_line(u"C:\\b.dll"))).contains("sha256"));  // not asked
+    // The signing certificate's members once it was found; the catalog's
+    // for a catalog signature.
+    SignerDetails certificate;
+    certificate.issuer = u"Contoso CA \u00c5";
+    certificate.thumbprint.fill(0x0F);
+    line.trust.signature = FileSignature{SignatureVerdict::signed_and_trusted, SignatureSource::catalog, u"S", 0,
+                                         certificate, u"C:\\Windows\\x.cat"};
+    EXPECT_EQ(plain(file_line_json(line))["signature"],
+              parsed(R"j({"verdict":"signed","source":"catalog","signer":"S","status":0,"signed_at":null,)j"
+                     R"j("issuer":"Contoso CA \u00c5","thumbprint":"0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f",)j"
+                     R"j("catalog":"C:\\Windows\\x.cat"})j"));
+    line.trust.signature->details->signed_at = SigningTime{2023, 11, 14, 22, 13, 20};
+    line.trust.signature->catalog.reset();
+    file = plain(file_line_json(line));
+    EXPECT_EQ(file["signature"]["signed_at"], "2023-11-14T22:13:20Z");
+    EXPECT_FALSE(file["signature"].contains("catalog"));
 
     DriverPackage package;
     package.inf_path = u"oem12.inf";
