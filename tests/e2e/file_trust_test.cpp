@@ -86,7 +86,9 @@ TEST_P(FileTrust, UnsignedSignedAndTamperedModulesGetTheirVerdicts) {
         std::string stamped =
             with_crlf(openssl_signer_lines(host_at + "fx_timestamped.dll", "wzinfo Timestamped Signer"));
         ASSERT_NE(plain, "");
-        ASSERT_NE(stamped.find("signed at : 20"), std::string::npos) << stamped;
+        // Where the build's osslsigncode cannot timestamp offline (Debian
+        // 12's own), the file carries no timestamp and both read "none".
+        ASSERT_EQ(stamped.find("signed at : 20") != std::string::npos, WZINFO_FIXTURE_TIMESTAMPED == 1) << stamped;
         const std::string signer = "    signer    : wzinfo Fixture Signer\r\n";
         expected += entry_line(at + "fx_signing_base.dll", versions) + "    signature : not signed\r\n";
         expected += entry_line(at + "fx_signed.dll", versions) + "    signature : signed (embedded)\r\n" + signer + plain;
@@ -109,12 +111,12 @@ TEST_P(FileTrust, UnsignedSignedAndTamperedModulesGetTheirVerdicts) {
     EXPECT_TRUE(files[1]["signature"]["signed_at"].is_null()) << files[1];
     std::string stamped = openssl_signer_lines(folder.path() + "/x86/fx_timestamped.dll", "wzinfo Timestamped Signer");
     const nlohmann::json& signature = files[3]["signature"];
-    std::string iso = signature["signed_at"].get<std::string>();
-    EXPECT_EQ("    signed at : " + iso.substr(0, 10) + " " + iso.substr(11, 8) + " UTC\n" +
-                  "    issuer    : " + signature["issuer"].get<std::string>() + "\n" +
+    std::string iso = signature["signed_at"].is_null() ? "" : signature["signed_at"].get<std::string>();
+    std::string time = iso.empty() ? "none" : iso.substr(0, 10) + " " + iso.substr(11, 8) + " UTC";
+    EXPECT_EQ("    signed at : " + time + "\n" + "    issuer    : " + signature["issuer"].get<std::string>() + "\n" +
                   "    thumbprint: " + signature["thumbprint"].get<std::string>() + "\n",
               stamped);
-    EXPECT_EQ(iso.substr(10, 1) + iso.substr(19), "TZ");
+    if (WZINFO_FIXTURE_TIMESTAMPED == 1) EXPECT_EQ(iso.substr(10, 1) + iso.substr(19), "TZ");
     EXPECT_FALSE(signature.contains("catalog"));
     // wzcompare reads the same lines from both reports of the run.
     ToolRun same = folder.run_file("wzcompare.exe", {"wzresult.txt", "wzresult.json"});
