@@ -9,7 +9,11 @@ file=$1
 signer=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-osslsigncode extract-signature -in "$file" -out "$work/signature.der" >/dev/null
+# As PEM, then DER: osslsigncode before 2.6 (Debian 12's 2.5) writes the
+# DER form with the padding of the file's certificate table, which openssl
+# reads as a malformed object.
+osslsigncode extract-signature -pem -in "$file" -out "$work/signature.pem" >/dev/null
+openssl pkcs7 -in "$work/signature.pem" -outform DER -out "$work/signature.der"
 
 # The token is the SEQUENCE two lines below the attribute's identifier,
 # inside the SET of its values.
