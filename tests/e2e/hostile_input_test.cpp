@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -384,7 +385,11 @@ public:
         std::string command = "cd '" + folder.path() + "' && WINEDEBUG=-all WINEPREFIX='" +
                               std::string(WZINFO_WINEPREFIX) + "' wine hold_file.exe '" + file + "' " + mode;
         int to_child[2], from_child[2];
-        if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
+        // Close-on-exec: a program started later (the run, another holder, or
+        // the explorer.exe that Wine starts with the first of them and keeps
+        // for the server's life) must not inherit the end that lets the
+        // holder go, or the holder never sees the end of its input.
+        if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             dup2(to_child[0], 0);
