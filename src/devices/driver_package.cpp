@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "../report/civil_time.h"
 #include "../report/report_format.h"
 #include "../text/text_codec.h"
 #include "device_report.h"
@@ -75,19 +76,14 @@ ServiceState gather_service_state(const DevicePort& port, const WideChar* servic
 
 std::optional<DriverDate> driver_date_from_filetime(std::uint64_t ticks) {
     if (ticks == 0) return std::nullopt;
-    // Days since 1970-01-01, then the civil date of the proleptic Gregorian
-    // calendar (the days-to-date conversion of Howard Hinnant's algorithms).
-    constexpr std::int64_t days_1601_to_1970 = 134774;
-    std::int64_t z = static_cast<std::int64_t>(ticks / 864000000000ull) - days_1601_to_1970 + 719468;
-    std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    std::int64_t doe = z - era * 146097;
-    std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    std::int64_t mp = (5 * doy + 2) / 153;
+    // FILETIME counts 100-ns ticks from 1601-01-01; 11,644,473,600 seconds
+    // lie between that and 1970-01-01.
+    constexpr std::int64_t seconds_1601_to_1970 = 11644473600;
+    CivilTime day = civil_time_of(static_cast<std::int64_t>(ticks / 10000000ull) - seconds_1601_to_1970);
     DriverDate date;
-    date.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    date.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    date.year = static_cast<int>(yoe + era * 400 + (date.month <= 2 ? 1 : 0));
+    date.year = day.year;
+    date.month = day.month;
+    date.day = day.day;
     return date;
 }
 

@@ -2,15 +2,7 @@
 
 #include <string>
 
-// A date and a time of day as a calendar and a clock show them.
-struct CivilTime {
-    int year = 1970;
-    int month = 1;  // 1 to 12
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-};
+#include "../report/civil_time.h"
 
 // When the report was made: the time on the machine's local clock and how
 // far that clock is from UTC then.

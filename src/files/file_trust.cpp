@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "../report/civil_time.h"
 #include "../report/report_format.h"
 
 namespace {
@@ -76,7 +77,7 @@ std::string hex_text(const std::uint8_t* bytes, std::size_t count) {
 std::string signer_details_text(const FileSignature& signature) {
     std::string text;
     if (const auto& d = signature.details) {
-        text += "    signed at : " + (d->signed_at ? signing_time_text(*d->signed_at) : "none") + "\n";
+        text += "    signed at : " + (d->signed_at ? utc_time_text(*d->signed_at) : "none") + "\n";
         text += "    issuer    : " + report_value_text(d->issuer) + "\n";
         text += "    thumbprint: " + hex_text(d->thumbprint.data(), d->thumbprint.size()) + "\n";
     }

@@ -156,11 +156,6 @@ std::optional<SigningTime> rfc3161_time(DerReader token) {
     return tst_info.ok() ? time_element(&tst_info) : std::nullopt;
 }
 
-std::string time_text(const SigningTime& t, const char* format) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, t.year, t.month, t.day, t.hour, t.minute, t.second);
-    return text;
-}
 
 }  // namespace
 
@@ -170,7 +165,3 @@ std::optional<SigningTime> countersignature_time(const std::string& oid, const s
     if (oid == RFC3161_COUNTERSIGNATURE_OID) return rfc3161_time(DerReader(der, size));
     return std::nullopt;
 }
-
-std::string signing_time_text(const SigningTime& time) { return time_text(time, "%04d-%02d-%02d %02d:%02d:%02d UTC"); }
-
-std::string signing_time_iso_text(const SigningTime& time) { return time_text(time, "%04d-%02d-%02dT%02d:%02d:%02dZ"); }

@@ -5,17 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "../report/civil_time.h"
+
 // The time a timestamp authority vouches for, as the countersignature
 // writes it: a calendar time in UTC, to the second.
-struct SigningTime {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    bool operator==(const SigningTime&) const = default;
-};
+using SigningTime = CivilTime;
 
 // The kinds of countersignature that an Authenticode signer carries among
 // its unauthenticated attributes, by the attribute's object identifier.
@@ -27,8 +21,3 @@ inline constexpr const char* RFC3161_COUNTERSIGNATURE_OID = "1.3.6.1.4.1.311.3.3
 // genTime of an RFC 3161 timestamp token (a ContentInfo holding TSTInfo).
 // Nothing for another attribute or for bytes that are not well formed.
 std::optional<SigningTime> countersignature_time(const std::string& oid, const std::uint8_t* der, std::size_t size);
-
-// "2023-11-14 22:13:20 UTC", as the report's other times.
-std::string signing_time_text(const SigningTime& time);
-// "2023-11-14T22:13:20Z", ISO 8601.
-std::string signing_time_iso_text(const SigningTime& time);

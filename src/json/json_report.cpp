@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "../devices/driver_package.h"
+#include "../report/civil_time.h"
 #include "../text/utf8.h"
 
 namespace {
@@ -36,7 +37,7 @@ Json listed_devices_json(const std::vector<ListedDevice>& devices) {
 // catalog's, present for a catalog signature.
 void add_signer_details(const FileSignature& s, Json* json) {
     if (const auto& d = s.details) {
-        (*json)["signed_at"] = d->signed_at ? Json(signing_time_iso_text(*d->signed_at)) : Json(nullptr);
+        (*json)["signed_at"] = d->signed_at ? Json(utc_iso_text(*d->signed_at)) : Json(nullptr);
         (*json)["issuer"] = wide_to_utf8(d->issuer);
         (*json)["thumbprint"] = hex_text(d->thumbprint.data(), d->thumbprint.size());
     }
@@ -234,7 +235,7 @@ Json system_details_json(const SystemDetails& d) {
         {"release_id", text_or_null(d.release_id)},
         {"build", text_or_null(d.build)},
         {"update_revision", value_or_null(d.update_revision)},
-        {"installed", d.install_time ? Json(utc_iso_text(*d.install_time)) : Json(nullptr)},
+        {"installed", d.install_time ? Json(utc_iso_text(civil_time_of(*d.install_time))) : Json(nullptr)},
         {"smbios_version", smbios_version},
         {"maker", text_or_null(c.maker)},
         {"model", text_or_null(c.model)},

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "../report/civil_time.h"
 #include "../report/report_format.h"
 #include "../report/report_output.h"
 
@@ -66,47 +67,7 @@ void add_line(std::string& text, const char* label, const std::string& value) {
     text += report_text("%-9s: ", label) + value + "\n";
 }
 
-// Days since 1970-01-01 to the civil date (proleptic Gregorian calendar).
-void civil_from_days(std::int64_t days, std::int64_t* year, unsigned* month, unsigned* day) {
-    days += 719468;  // from 0000-03-01
-    std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    auto day_of_era = static_cast<unsigned>(days - era * 146097);
-    unsigned year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-    unsigned day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-    unsigned shifted_month = (5 * day_of_year + 2) / 153;  // March is 0
-    *day = day_of_year - (153 * shifted_month + 2) / 5 + 1;
-    *month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
-    *year = static_cast<std::int64_t>(year_of_era) + era * 400 + (*month <= 2 ? 1 : 0);
-}
-
-// The UTC date and time, the separator between them and the mark of UTC
-// after them.
-std::string utc_time_text(std::int64_t seconds, char separator, const char* utc_mark) {
-    std::int64_t days = seconds / 86400;
-    std::int64_t rest = seconds % 86400;
-    if (rest < 0) {
-        rest += 86400;
-        --days;
-    }
-    std::int64_t year;
-    unsigned month, day;
-    civil_from_days(days, &year, &month, &day);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04" PRId64 "-%02u-%02u%c%02u:%02u:%02u%s", year, month, day, separator,
-                  static_cast<unsigned>(rest / 3600), static_cast<unsigned>(rest / 60 % 60),
-                  static_cast<unsigned>(rest % 60), utc_mark);
-    return text;
-}
-
 }  // namespace
-
-std::string utc_date_text(std::int64_t seconds) {
-    return utc_time_text(seconds, ' ', " UTC");
-}
-
-std::string utc_iso_text(std::int64_t seconds) {
-    return utc_time_text(seconds, 'T', "Z");
-}
 
 std::string uptime_text(std::uint64_t milliseconds) {
     std::uint64_t seconds = milliseconds / 1000;
@@ -142,7 +103,7 @@ std::string system_details_text(const SystemDetails& d) {
     add_line(text, "Edition", value_text(d.edition));
     add_line(text, "Release", value_text(d.display_version ? d.display_version : d.release_id));
     add_line(text, "Build", build_text(d));
-    add_line(text, "Installed", d.install_time ? utc_date_text(*d.install_time) : UNKNOWN);
+    add_line(text, "Installed", d.install_time ? utc_time_text(civil_time_of(*d.install_time)) : UNKNOWN);
     add_line(text, "SMBIOS", smbios_version_text(d.computer));
     add_line(text, "Maker", value_text(d.computer.maker));
     add_line(text, "Model", value_text(d.computer.model));

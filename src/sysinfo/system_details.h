@@ -43,10 +43,6 @@ struct SystemDetails {
     std::optional<std::string> wine_host_release;  // the host kernel's release
 };
 
-// "2010-05-08 06:19:06 UTC"
-std::string utc_date_text(std::int64_t seconds_since_1970);
-// "2010-05-08T06:19:06Z" (ISO 8601)
-std::string utc_iso_text(std::int64_t seconds_since_1970);
 // "3 days 04:12:09"
 std::string uptime_text(std::uint64_t milliseconds);
 // "UTC+09:00", "UTC-03:30"

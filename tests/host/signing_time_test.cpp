@@ -97,8 +97,8 @@ TEST(SigningTime, FromEitherCountersignature) {
 
 TEST(SigningTime, TextAndIso8601) {
     const SigningTime time{2023, 1, 4, 5, 6, 7};
-    EXPECT_EQ(signing_time_text(time), "2023-01-04 05:06:07 UTC");
-    EXPECT_EQ(signing_time_iso_text(time), "2023-01-04T05:06:07Z");
+    EXPECT_EQ(utc_time_text(time), "2023-01-04 05:06:07 UTC");
+    EXPECT_EQ(utc_iso_text(time), "2023-01-04T05:06:07Z");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "report/civil_time.h"
 #include "report_test_support.h"
 #include "sysinfo/system_details.h"
 
@@ -130,7 +131,7 @@ TEST(SystemDetails, ValueTexts) {
         {4294967295, "2106-02-07 06:28:15 UTC"},  // the largest InstallDate
         {-1, "1969-12-31 23:59:59 UTC"},
     };
-    for (const auto& c : dates) EXPECT_EQ(utc_date_text(c.seconds), c.text) << c.seconds;
+    for (const auto& c : dates) EXPECT_EQ(utc_time_text(civil_time_of(c.seconds)), c.text) << c.seconds;
 
     const struct {
         std::uint64_t ms;
