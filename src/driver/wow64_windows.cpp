@@ -21,12 +21,15 @@ Function kernel_function(const char* name) {
 }  // namespace
 
 bool running_under_wow64() {
-    using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
-    auto is_wow64 = kernel_function<IsWow64ProcessFunction>("IsWow64Process");
-    if (!is_wow64) return false;
-    BOOL flag = FALSE;
-    if (!is_wow64(GetCurrentProcess(), &flag)) return false;
-    return flag != FALSE;
+    // A process never changes its kind: asked once, not for every file line
+    // that path_as_read names.
+    static const bool wow64 = [] {
+        using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
+        auto is_wow64 = kernel_function<IsWow64ProcessFunction>("IsWow64Process");
+        BOOL flag = FALSE;
+        return is_wow64 && is_wow64(GetCurrentProcess(), &flag) && flag != FALSE;
+    }();
+    return wow64;
 }
 
 using RedirectionFunction = BOOL(WINAPI*)(PVOID*);
