@@ -71,6 +71,11 @@ struct FileRecord {
     std::optional<SignatureRecord> signature;  // signatures=1
     // Further facts a later report carries (name -> value as text).
     std::map<std::string, std::string> details;
+    // Where the line came from, where the report names it (the JSON): the
+    // [files] or [folders] entry as written, and a scan hit's path below
+    // that entry's folder.
+    std::optional<std::string> entry;
+    std::optional<std::string> relative;
 };
 
 // A device as the report lists it: its first hardware ID and, when it has
@@ -166,6 +171,7 @@ struct ReportRecord {
     std::string tool_version;
     std::optional<std::string> created;  // never compared
     bool wow64 = false;
+    bool redacted = false;  // redact=1: names of people and machines masked
     std::optional<SystemRecord> system;
     std::optional<SystemDetailsRecord> system_details;
     std::optional<std::vector<CpuidLine>> cpuid;  // present with its heading
