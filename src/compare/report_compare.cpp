@@ -99,6 +99,7 @@ void compare_header(const ReportRecord& a, const ReportRecord& b, ChangeList& ou
     out.section("report");
     out.add("", "Tool version", a.tool_version, b.tool_version);
     out.add("", "Running in Wow64", a.wow64 ? "yes" : "no", b.wow64 ? "yes" : "no");
+    out.add("", "Redacted", a.redacted ? "yes" : "no", b.redacted ? "yes" : "no");
     out.add("", "Outcome", a.refused ? "executed from invalid path" : "report",
             b.refused ? "executed from invalid path" : "report");
     // Lines that fit nowhere are compared as a whole, whatever their place.

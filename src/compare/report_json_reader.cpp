@@ -388,6 +388,7 @@ void read_document(const json& doc, ReportRecord* report) {
     report->tool_version = doc.at("tool").at("version").get<std::string>();
     report->created = doc.at("created").get<std::string>();
     report->wow64 = doc.at("wow64").get<bool>();
+    if (const json* redacted = member(doc, "redacted")) report->redacted = redacted->get<bool>();
     if (!doc.at("system").is_null()) report->system = read_system(doc.at("system"));
     if (!doc.at("cpuid").is_null()) report->cpuid = read_cpuid(doc.at("cpuid"));
     if (const json* details = member(doc, "system_details")) report->system_details = read_system_details(*details);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "../privacy/redactor.h"
+
 namespace {
 
 constexpr std::string_view TOOL_LINE = "VO Deze v";
@@ -306,6 +308,10 @@ public:
         }
         if (starts_with(line(), CREATED_LINE)) {
             report_->created = line().substr(CREATED_LINE.size());
+            next_paragraph();
+        }
+        if (at_line(REDACTED_LINE)) {
+            report_->redacted = true;
             next_paragraph();
         }
         if (at_line("Windows info")) read_system();

@@ -31,6 +31,7 @@ struct RunConfig {
     bool pause = true;           // the key press that ends a run; pause=0 drops it
     bool hashes = false;         // each existing file's SHA-256
     bool signatures = false;     // each existing file's signature verdict and signer
+    bool redact = false;         // user, computer and domain names masked in the report
     StringList folder_paths;
     StringList folder_masks;   // item i belongs to folder_paths item i
     StringList files;

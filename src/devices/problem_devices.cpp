@@ -45,12 +45,14 @@ std::string problem_devices_text(const ProblemDeviceReport& report) {
     return text;
 }
 
+std::string problem_devices_section(bool listed, const ProblemDeviceReport& report) {
+    // Without the device list nothing can be told, not even "none".
+    if (!listed) return std::string(PROBLEM_DEVICES_HEADING) + "    unknown\n\n";
+    return problem_devices_text(report);
+}
+
 bool report_problem_devices(const DevicePort& port, bool details, ProblemDeviceReport* report) {
-    if (!gather_problem_devices(port, report, details)) {
-        // Without the device list nothing can be told, not even "none".
-        report_print("%s", (std::string(PROBLEM_DEVICES_HEADING) + "    unknown\n\n").c_str());
-        return false;
-    }
-    report_print("%s", problem_devices_text(*report).c_str());
-    return true;
+    bool listed = gather_problem_devices(port, report, details);
+    report_print("%s", problem_devices_section(listed, *report).c_str());
+    return listed;
 }

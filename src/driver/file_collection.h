@@ -3,13 +3,17 @@
 #include "../config/run_config.h"
 #include "run_steps.h"
 
+class Redactor;
+
 // Compares the current directory with every [exfolders] entry and, with
 // excludefolders, every [folders] entry, and appends the hits of each folder
 // scan to files. True when the run was started from a forbidden
 // directory (the scans stop there). With show_status (standard output is an
 // interactive console) a status line tells which folder is being scanned and
-// is erased again before the function returns.
-bool collect_folder_hits(const RunConfig& config, FileList* files, bool show_status = false);
+// is erased again before the function returns; with a redactor it shows
+// the folder as the report would.
+bool collect_folder_hits(const RunConfig& config, FileList* files, bool show_status = false,
+                         Redactor* redactor = nullptr);
 
 // The invalid-path outcome: the report line, then the message box unless
 // show_box is false (a run that nobody attends must not wait for a click).

@@ -9,6 +9,7 @@
 
 #include "../files/folder_scan.h"
 #include "../files/path_normalize.h"
+#include "../privacy/redactor.h"
 #include "../support/owned.h"
 #include "../support/windows_handles.h"
 #include "../text/text_codec.h"
@@ -62,15 +63,22 @@ std::size_t status_line_width() {
 
 }  // namespace
 
-bool collect_folder_hits(const RunConfig& config, FileList* files, bool show_status) {
-    ScanStatus status(write_console, milliseconds, show_status ? status_line_width() : SCAN_STATUS_WIDTH);
+bool collect_folder_hits(const RunConfig& config, FileList* files, bool show_status, Redactor* redactor) {
+    struct Shown {
+        ScanStatus status;
+        Redactor* redactor;
+    } shown{ScanStatus(write_console, milliseconds, show_status ? status_line_width() : SCAN_STATUS_WIDTH), redactor};
+    ScanStatus& status = shown.status;
     ScanObserver observer;
     if (show_status) {
-        observer.context = &status;
-        // The folder is put into the console's code page only when the line is shown.
+        observer.context = &shown;
+        // The folder is put into the console's code page only when the line
+        // is shown, and masked as the report would show it.
         observer.file_seen = [](void* context, const WideText& folder) {
-            auto* shown = static_cast<ScanStatus*>(context);
-            if (shown->file_counted()) shown->show(wide_to_ansi(folder.data(), folder.size()));
+            auto* line = static_cast<Shown*>(context);
+            if (!line->status.file_counted()) return;
+            WideText text = line->redactor ? line->redactor->redact(folder) : folder;
+            line->status.show(wide_to_ansi(text.data(), text.size()));
         };
     }
     const ExactPaths& paths = config.exact;

@@ -26,6 +26,8 @@
 #include "../json/json_report.h"
 #include "../json/json_stream.h"
 #include "../files/file_trust_windows.h"
+#include "../privacy/private_names_windows.h"
+#include "../privacy/redact_records.h"
 #include "../report/report_output.h"
 #include "console_output.h"
 #include "console_pause.h"
@@ -96,6 +98,10 @@ void to_json_report(Write write) {
     }
 }
 
+// redact=1: what masks the names in every value before it is printed; null
+// in every other run.
+Redactor* redaction = nullptr;
+
 // What the run asks about each reported file, besides its line; null when
 // nothing more is asked.
 const FileTrustChecks* file_trust_checks = nullptr;
@@ -104,6 +110,7 @@ const FileTrustChecks* file_trust_checks = nullptr;
 void report_entry(WideString* name, bool in_folder_part) {
     FileLine line = gather_file_line(name, file_trust_checks);
     line.path = path_as_read(line.path);
+    if (redaction) redact_file_line(*redaction, &line);
     report_print("%s", file_line_text(line).c_str());
     to_json_report([&](JsonStream* json) { json_stream_item(json, listed_file_json(line, in_folder_part)); });
 }
@@ -153,8 +160,11 @@ void write_report(RunConfig* config, bool wow64) {
 
     std::optional<CreationTime> now = read_creation_time();
     print_header(wow64, now ? format_creation_time(*now).c_str() : "");
+    if (redaction) report_print("%s\n\n", REDACTED_LINE);
     to_json_report([&](JsonStream* json) {
-        json_stream_members(json, json_header(TOOL_VERSION, X64_PROGRAM, now ? iso_creation_time(*now) : "", wow64));
+        Json header = json_header(TOOL_VERSION, X64_PROGRAM, now ? iso_creation_time(*now) : "", wow64);
+        if (redaction) header["redacted"] = true;
+        json_stream_members(json, header);
     });
 
     // Gathered in every run: the device section needs the major version.
@@ -166,6 +176,7 @@ void write_report(RunConfig* config, bool wow64) {
     if (config->systemdetails) {
         details.emplace();
         gather_system_details(&*details);
+        if (redaction) redact_system_details(*redaction, &*details);
         print_system_details(*details);
     }
     if (config->testprocessor) report_cpuid_section(real_processor_port(), &records);
@@ -181,7 +192,7 @@ void write_report(RunConfig* config, bool wow64) {
     print_file_heading(*config);
     FileList files = take_file_list(config);
     append_folder_marker(*config, &files);
-    bool invalid_path = collect_folder_hits(*config, &files, report_console_flush);
+    bool invalid_path = collect_folder_hits(*config, &files, report_console_flush, redaction);
     to_json_report([&](JsonStream* json) {
         json_stream_member(json, "refused", invalid_path);
         json_stream_list_begin(json, "files");
@@ -202,15 +213,28 @@ void write_report(RunConfig* config, bool wow64) {
             const char* options = text_of(string_list_at(&config->device_options, i));
             DeviceEntryReport entry;
             // One piece: no walk can leave a device half printed.
-            if (gather_device_report(port, pattern, options, &entry, config->devicedetails))
+            if (gather_device_report(port, pattern, options, &entry, config->devicedetails)) {
+                if (redaction) redact_device_entry(*redaction, &entry);
                 report_print("%s", device_report_text(entry).c_str());
-            to_json_report([&](JsonStream* json) { json_stream_item(json, device_entry_json(pattern, options, entry)); });
+            }
+            to_json_report([&](JsonStream* json) {
+                if (!redaction) {
+                    json_stream_item(json, device_entry_json(pattern, options, entry));
+                    return;
+                }
+                std::string shown_pattern = pattern ? redact_ansi(*redaction, pattern) : std::string();
+                std::string shown_options = options ? redact_ansi(*redaction, options) : std::string();
+                json_stream_item(json, device_entry_json(pattern ? shown_pattern.c_str() : nullptr,
+                                                         options ? shown_options.c_str() : nullptr, entry));
+            });
         }
     }
     to_json_report([](JsonStream* json) { json_stream_list_end(json); });
     if (devices_shown && config->problemdevices) {
         ProblemDeviceReport problems;
-        bool listed = report_problem_devices(port, config->devicedetails, &problems);
+        bool listed = gather_problem_devices(port, &problems, config->devicedetails);
+        if (listed && redaction) redact_problem_devices(*redaction, &problems);
+        report_print("%s", problem_devices_section(listed, problems).c_str());
         to_json_report([&](JsonStream* json) {
             json_stream_member(json, "problem_devices", listed ? problem_devices_json(problems) : Json(nullptr));
         });
@@ -292,12 +316,17 @@ int main() {
     if (config.json) json.file = open_report_file(JSON_FILE_NAME, result_sharing, false, &json_open_error);
     json_report = json.file ? &json : nullptr;
 
+    std::optional<Redactor> redactor;
+    if (config.redact) redaction = &redactor.emplace(gather_redaction_names(), platform_case_table());
     write_report(&config, wow64);
 
     int exit_code = close_result_file(result);
     json_report = nullptr;
     if (config.json && !close_json_file(json.file, json, json_open_error) && exit_code == EXIT_REPORT_WRITTEN)
         exit_code = EXIT_JSON_NOT_WRITTEN;
+    // The customer sees what was kept from the report before it is sent.
+    if (redaction) tell_console(masked_names_message(redaction->counts()));
+    redaction = nullptr;
     if (config.pause) wait_for_key();
     free_config(&config);
     return exit_code;

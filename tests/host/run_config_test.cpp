@@ -103,6 +103,7 @@ std::string switches_on(const RunConfig& c) {
         {"testprocessor", c.testprocessor}, {"excludefolders", c.excludefolders}, {"devicedetails", c.devicedetails},
         {"problemdevices", c.problemdevices}, {"systemdetails", c.systemdetails},   {"json", c.json},
         {"pause", c.pause},                   {"hashes", c.hashes},                 {"signatures", c.signatures},
+        {"redact", c.redact},
     };
     std::string on;
     for (const auto& [name, value] : switches)
@@ -163,6 +164,9 @@ TEST(ReadConfig, GeneralSwitchesAreReadFromFixedPositions) {
         {"hashes=0\nsignatures=2", "pause"},
         {"hashes = 1\nsignatures=", "pause"},
         {"signatures=1\nsignatures=0", "pause"},
+        {"redact=1\npause=0", "redact"},
+        {"REDACT=1x", "pause redact"},
+        {"redact =1", "pause"},
     };
     for (const auto& c : cases) {
         // A switch line in another section is an entry there, not a switch.

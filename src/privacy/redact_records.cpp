@@ -1,0 +1,78 @@
+#include "redact_records.h"
+
+#include "../text/text_codec.h"
+
+namespace {
+
+void redact(Redactor& redactor, std::optional<WideText>* text) {
+    if (*text) redactor.redact_in_place(&**text);
+}
+
+void redact(Redactor& redactor, std::optional<std::string>* text) {
+    if (*text) **text = redact_ansi(redactor, **text);
+}
+
+// The hardware and instance IDs are the device's identity, which the
+// platform makes of bus and vendor numbers, never of a person's or the
+// machine's name (a user "root" would otherwise turn every ROOT\ device
+// into another).
+void redact_listed_device(Redactor& redactor, ListedDevice* device) { redact(redactor, &device->description); }
+
+void redact_device_details(Redactor& redactor, DeviceDetails* details) {
+    redact(redactor, &details->service);
+    if (details->binary) redact_file_line(redactor, &*details->binary);
+    if (details->package) {
+        DriverPackage& package = *details->package;
+        redact(redactor, &package.inf_path);
+        redact(redactor, &package.provider);
+        redact(redactor, &package.matching_id);
+        redact(redactor, &package.setup_class);
+    }
+}
+
+}  // namespace
+
+std::string redact_ansi(Redactor& redactor, const std::string& text) {
+    WideText wide = redactor.redact(ansi_to_wide_text(text.c_str()));
+    return wide_to_ansi(wide.data(), wide.size());
+}
+
+void redact_file_line(Redactor& redactor, FileLine* line) {
+    redactor.redact_in_place(&line->path);
+    redact(redactor, &line->special_build_text);
+    redact(redactor, &line->file_description);
+    redact(redactor, &line->legal_copyright);
+    if (line->trust.signature) {
+        FileSignature& signature = *line->trust.signature;
+        redact(redactor, &signature.signer);
+        redact(redactor, &signature.catalog);
+        if (signature.details) redactor.redact_in_place(&signature.details->issuer);
+    }
+}
+
+void redact_device_entry(Redactor& redactor, DeviceEntryReport* report) {
+    for (MatchedDevice& match : report->matches) {
+        redact_listed_device(redactor, &match.device);
+        if (match.details) redact_device_details(redactor, &*match.details);
+        for (ListedDevice& parent : match.parents) redact_listed_device(redactor, &parent);
+        for (Neighbourhood& neighbourhood : match.neighbourhoods)
+            for (ListedDevice& device : neighbourhood.devices) redact_listed_device(redactor, &device);
+    }
+}
+
+void redact_problem_devices(Redactor& redactor, ProblemDeviceReport* report) {
+    for (ProblemDevice& problem : report->devices) {
+        redact_listed_device(redactor, &problem.device);
+        redact_device_details(redactor, &problem.details);
+    }
+}
+
+void redact_system_details(Redactor& redactor, SystemDetails* d) {
+    for (std::optional<WideText>* text :
+         {&d->product_name, &d->edition, &d->display_version, &d->release_id, &d->build, &d->computer.bios_vendor,
+          &d->computer.bios_version, &d->computer.bios_date, &d->computer.maker, &d->computer.model,
+          &d->computer.family, &d->user_locale, &d->system_locale, &d->time_zone, &d->system_drive})
+        redact(redactor, text);
+    for (std::optional<std::string>* text : {&d->wine_version, &d->wine_host_system, &d->wine_host_release})
+        redact(redactor, text);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "../devices/device_report.h"
+#include "../devices/problem_devices.h"
+#include "../files/file_line.h"
+#include "../sysinfo/system_details.h"
+#include "redactor.h"
+
+// redact=1 applied to the gathered records, before the text and the JSON
+// printers read them: every text that may hold a name goes through the
+// redactor. Versions, hashes, thumbprints, verdicts and device IDs stay
+// exact: they name no one, and a support engineer compares them.
+
+void redact_file_line(Redactor& redactor, FileLine* line);
+void redact_device_entry(Redactor& redactor, DeviceEntryReport* report);
+void redact_problem_devices(Redactor& redactor, ProblemDeviceReport* report);
+void redact_system_details(Redactor& redactor, SystemDetails* details);
+
+// An 8-bit text in the system's code page (a [devices] entry, say).
+std::string redact_ansi(Redactor& redactor, const std::string& text);
