@@ -45,12 +45,13 @@ std::wstring userenv_folder(HMODULE userenv, const char* function_name) {
     return text;
 }
 
-std::wstring user_profile(HMODULE userenv) {
+std::wstring user_profile(HMODULE userenv, HMODULE advapi) {
     using ProfileFolder = BOOL(WINAPI*)(HANDLE, LPWSTR, LPDWORD);
     auto profile_folder = platform_function<ProfileFolder>(userenv, "GetUserProfileDirectoryW");
+    auto open_token = platform_function<decltype(&OpenProcessToken)>(advapi, "OpenProcessToken");
     HANDLE token = nullptr;
     std::wstring text;
-    if (profile_folder && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    if (profile_folder && open_token && open_token(GetCurrentProcess(), TOKEN_QUERY, &token)) {
         DWORD size = 0;
         profile_folder(token, nullptr, &size);
         if (size > 0) {
@@ -117,8 +118,11 @@ WideText wide(const std::wstring& text) { return WideText(text.begin(), text.end
 
 RedactionNames gather_redaction_names() {
     RedactionNames names;
+    // Both libraries are loaded for this run alone: every other run goes
+    // without them.
     UniqueLibrary userenv(load_system_library(L"userenv.dll"));
-    std::wstring profile = user_profile(userenv.get());
+    UniqueLibrary advapi(load_system_library(L"advapi32.dll"));
+    std::wstring profile = user_profile(userenv.get(), advapi.get());
     if (!profile.empty()) {
         names.user_profiles.push_back(wide(profile));
         std::wstring alias = short_path(profile);
@@ -133,7 +137,6 @@ RedactionNames gather_redaction_names() {
     wchar_t user[256 + 1];
     DWORD user_size = sizeof user / sizeof user[0];
     using UserName = BOOL(WINAPI*)(LPWSTR, LPDWORD);
-    UniqueLibrary advapi(load_system_library(L"advapi32.dll"));
     auto get_user_name = platform_function<UserName>(advapi.get(), "GetUserNameW");
     if (get_user_name && get_user_name(user, &user_size)) add(MaskedKind::user_name, user);
     add(MaskedKind::user_name, environment_text(L"USERNAME"));

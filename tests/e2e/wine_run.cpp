@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -146,6 +149,7 @@ RunFolder::RunFolder(const Scenario& scenario) {
     std::string pattern = base.string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
+    host_name_ = scenario.host_name;
     fs::path dist = setting("WZINFO_DIST", WZINFO_DIST_DIR);
     for (Program p : scenario.programs) fs::copy_file(dist / program_file(p), fs::path(path_) / program_file(p));
     if (scenario.has_config) write_bytes(fs::path(path_) / "wzinfo.ini", with_folder(scenario.config, windows_path()));
@@ -277,6 +281,11 @@ RunFolder::Started RunFolder::start_file(const std::string& file, const std::vec
         dup2(err, 2);
         close(pipe_fds[0]);
         close(pipe_fds[1]);
+        if (!host_name_.empty() &&
+            (unshare(CLONE_NEWUTS) != 0 || sethostname(host_name_.data(), host_name_.size()) != 0)) {
+            std::fprintf(stderr, "no host name of its own for the run: %s\n", std::strerror(errno));
+            _exit(126);
+        }
         setenv("WINEDEBUG", "-all", 1);
         unsetenv("LANGUAGE");  // would choose the language of Wine's messages
         for (const auto& assignment : env) putenv(const_cast<char*>(assignment.c_str()));

@@ -23,6 +23,10 @@ struct Scenario {
     std::vector<Program> programs = {Program::x86, Program::x64};
     // Copies the fixture modules of both builds into x86\ and x64\.
     bool fixtures = false;
+    // Runs each program in a UTS namespace of its own with this host name,
+    // from which Wine takes the computer name and its DNS domain. The first
+    // program of a prefix's server session sets them for the whole session.
+    std::string host_name;
 };
 
 // In a scenario's config and file names, "{dir}" stands for the run
@@ -79,6 +83,7 @@ private:
     Started start_file(const std::string& file, const std::vector<std::string>& args,
                        const std::vector<std::string>& extra_env) const;
     std::string path_;
+    std::string host_name_;
 };
 
 // Sets up a scenario, runs one program in it and reads the results.
