@@ -13,6 +13,7 @@
 #   example    a whole run of examples/wzinfo.ini
 #   hashes     lines with hashes=1: the SHA-256 line below each module's line
 #   signatures lines with signatures=1: the signature verdict below each line
+#   redact     lines with redact=1: every shown text searched for the names
 #   sha256sum  the system's sha256sum over the same 2,000 modules (native,
 #              outside Wine): the bound for the hashing itself
 # and prints medians and ratios. Then counts the platform calls that one
@@ -30,13 +31,14 @@ win_tree="Z:${tree//\//\\}"
 bench/make_tree.sh "$tree"
 
 work="$root/build/bench/run"
-rm -rf "$work" && mkdir -p "$work"/{scan,lines,example,hashes,signatures}
-for d in scan lines hashes signatures; do cp build/dist/wzinfo_x64.bin "$work/$d/"; done
+rm -rf "$work" && mkdir -p "$work"/{scan,lines,example,hashes,signatures,redact}
+for d in scan lines hashes signatures redact; do cp build/dist/wzinfo_x64.bin "$work/$d/"; done
 cp build/dist/wzinfo.exe build/dist/wzinfo_x64.bin examples/wzinfo.ini "$work/example/"
 printf '[folders]\r\n%s=*.none\r\n' "$win_tree" > "$work/scan/wzinfo.ini"
 printf '[folders]\r\n%s=*.dll\r\n' "$win_tree" > "$work/lines/wzinfo.ini"
 printf '[general]\r\nhashes=1\r\n[folders]\r\n%s=*.dll\r\n' "$win_tree" > "$work/hashes/wzinfo.ini"
 printf '[general]\r\nsignatures=1\r\n[folders]\r\n%s=*.dll\r\n' "$win_tree" > "$work/signatures/wzinfo.ini"
+printf '[general]\r\nredact=1\r\n[folders]\r\n%s=*.dll\r\n' "$win_tree" > "$work/redact/wzinfo.ini"
 find "$tree" -name '*.dll' -print0 > "$work/modules.list"
 cp build/win64/bin/reference_scan.exe "$work/"
 
@@ -49,11 +51,12 @@ time_probe()     { (cd "$work" && wine reference_scan.exe "$win_tree" .dll probe
 time_example()   { (cd "$work/example" && wine wzinfo.exe </dev/null 2>/dev/null | cat >/dev/null); }
 time_hashes()    { (cd "$work/hashes" && wine wzinfo_x64.bin </dev/null 2>/dev/null | cat >/dev/null); }
 time_signatures() { (cd "$work/signatures" && wine wzinfo_x64.bin </dev/null 2>/dev/null | cat >/dev/null); }
+time_redact()    { (cd "$work/redact" && wine wzinfo_x64.bin </dev/null 2>/dev/null | cat >/dev/null); }
 time_sha256sum() { xargs -0 sha256sum <"$work/modules.list" >/dev/null; }
 
 declare -A samples
 for run in $(seq 1 "$runs"); do
-  for what in scan dir lines reference probe example hashes signatures sha256sum; do
+  for what in scan dir lines reference probe example hashes signatures redact sha256sum; do
     start=$(now)
     "time_$what"
     samples[$what]+="$(( ($(now) - start) / 1000000 )) "
@@ -62,7 +65,7 @@ done
 
 median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 declare -A med
-for what in scan dir lines reference probe example hashes signatures sha256sum; do med[$what]=$(median "${samples[$what]}"); done
+for what in scan dir lines reference probe example hashes signatures redact sha256sum; do med[$what]=$(median "${samples[$what]}"); done
 lines=$(grep -c '\.dll' "$work/lines/wzresult.txt" || true)
 echo "tree: 20,000 files in 2,000 folders, 2,000 modules; $runs runs each, interleaved; medians in ms"
 printf '  %-10s %8s ms   (%s)\n' scan "${med[scan]}" "${samples[scan]% }"
@@ -71,7 +74,7 @@ printf '  %-10s %8s ms   (%s)\n' lines "${med[lines]}" "${samples[lines]% }"
 printf '  %-10s %8s ms   (%s)\n' reference "${med[reference]}" "${samples[reference]% }"
 printf '  %-10s %8s ms   (%s)\n' probe "${med[probe]}" "${samples[probe]% }"
 printf '  %-10s %8s ms   (%s)\n' example "${med[example]}" "${samples[example]% }"
-for what in hashes signatures sha256sum; do printf '  %-10s %8s ms   (%s)\n' "$what" "${med[$what]}" "${samples[$what]% }"; done
+for what in hashes signatures redact sha256sum; do printf '  %-10s %8s ms   (%s)\n' "$what" "${med[$what]}" "${samples[$what]% }"; done
 awk -v s="${med[scan]}" -v d="${med[dir]}" -v l="${med[lines]}" -v r="${med[reference]}" -v p="${med[probe]}" -v n="$lines" 'BEGIN {
   printf "  scan / dir             %.2f  (target 0.5)\n", s / d
   printf "  lines / reference      %.2f  (target 0.6)\n", l / r
@@ -81,9 +84,10 @@ awk -v s="${med[scan]}" -v d="${med[dir]}" -v l="${med[lines]}" -v r="${med[refe
 }'
 hashed=$(grep -c '^    sha256    : [0-9a-f]\{64\}' "$work/hashes/wzresult.txt" || true)
 verdicts=$(grep -c '^    signature : ' "$work/signatures/wzresult.txt" || true)
-awk -v l="${med[lines]}" -v h="${med[hashes]}" -v g="${med[signatures]}" -v b="${med[sha256sum]}" -v n="$hashed" -v v="$verdicts" 'BEGIN {
+awk -v l="${med[lines]}" -v h="${med[hashes]}" -v g="${med[signatures]}" -v x="${med[redact]}" -v b="${med[sha256sum]}" -v n="$hashed" -v v="$verdicts" 'BEGIN {
   printf "  hashes / lines         %.2f  (%d hash lines)\n", h / l, n
   printf "  signatures / lines     %.2f  (%d signature lines)\n", g / l, v
+  printf "  redact / lines         %.2f  (target 1.05)\n", x / l
   printf "  hashing / sha256sum    %.2f  ((hashes - lines) / sha256sum over the same files)\n", (h - l) / b
   if (v > 0) printf "  signature check        %.3f ms a file ((signatures - lines) / lines)\n", (g - l) / v
 }'
