@@ -389,6 +389,11 @@ void read_document(const json& doc, ReportRecord* report) {
     report->created = doc.at("created").get<std::string>();
     report->wow64 = doc.at("wow64").get<bool>();
     if (const json* redacted = member(doc, "redacted")) report->redacted = redacted->get<bool>();
+    if (const json* machine = member(doc, "machine")) {
+        if (const json* name = member(*machine, "name"); name && name->is_string())
+            report->machine = name->get<std::string>();
+        if (const json* id = member(*machine, "id"); id && id->is_string()) report->machine_id = id->get<std::string>();
+    }
     if (!doc.at("system").is_null()) report->system = read_system(doc.at("system"));
     if (!doc.at("cpuid").is_null()) report->cpuid = read_cpuid(doc.at("cpuid"));
     if (const json* details = member(doc, "system_details")) report->system_details = read_system_details(*details);

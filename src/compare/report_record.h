@@ -172,6 +172,10 @@ struct ReportRecord {
     std::optional<std::string> created;  // never compared
     bool wow64 = false;
     bool redacted = false;  // redact=1: names of people and machines masked
+    // identity=1: the computer name (not in a redacted report) and the
+    // machine's identifier; they name the report, they are not compared.
+    std::optional<std::string> machine;
+    std::optional<std::string> machine_id;
     std::optional<SystemRecord> system;
     std::optional<SystemDetailsRecord> system_details;
     std::optional<std::vector<CpuidLine>> cpuid;  // present with its heading

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "../privacy/redactor.h"
+#include "../sysinfo/machine_identity.h"
 
 namespace {
 
@@ -312,6 +313,14 @@ public:
         }
         if (at_line(REDACTED_LINE)) {
             report_->redacted = true;
+            next_paragraph();
+        }
+        if (starts_with(line(), COMPUTER_LABEL)) {
+            report_->machine = std::string(line().substr(std::string_view(COMPUTER_LABEL).size()));
+            ++at_;
+        }
+        if (starts_with(line(), MACHINE_LABEL)) {
+            report_->machine_id = std::string(line().substr(std::string_view(MACHINE_LABEL).size()));
             next_paragraph();
         }
         if (at_line("Windows info")) read_system();

@@ -154,6 +154,7 @@ void handle_line(RunConfig* config, Section section, const Line& entry) {
             read_switch(line, "hashes", &config->hashes);
             read_switch(line, "signatures", &config->signatures);
             read_switch(line, "redact", &config->redact);
+            read_switch(line, "identity", &config->identity);
             break;
         case Section::folders:
             add_folder(config, entry);

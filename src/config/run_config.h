@@ -32,6 +32,7 @@ struct RunConfig {
     bool hashes = false;         // each existing file's SHA-256
     bool signatures = false;     // each existing file's signature verdict and signer
     bool redact = false;         // user, computer and domain names masked in the report
+    bool identity = false;       // the computer name and the machine's identifier below the header
     StringList folder_paths;
     StringList folder_masks;   // item i belongs to folder_paths item i
     StringList files;

@@ -15,6 +15,7 @@
 #include "../config/config_encoding.h"
 #include "../config/run_config.h"
 #include "../sysinfo/cpuid_dump.h"
+#include "../sysinfo/machine_identity.h"
 #include "../sysinfo/processor_windows.h"
 #include "../sysinfo/system_details.h"
 #include "../sysinfo/system_summary.h"
@@ -161,9 +162,17 @@ void write_report(RunConfig* config, bool wow64) {
     std::optional<CreationTime> now = read_creation_time();
     print_header(wow64, now ? format_creation_time(*now).c_str() : "");
     if (redaction) report_print("%s\n\n", REDACTED_LINE);
+    std::optional<MachineIdentity> identity;
+    if (config->identity) {
+        // The identifier names no person: only the name is withheld.
+        identity.emplace().name_shown = !redaction;
+        gather_machine_identity(&*identity);
+        report_print("%s", machine_identity_text(*identity).c_str());
+    }
     to_json_report([&](JsonStream* json) {
         Json header = json_header(TOOL_VERSION, X64_PROGRAM, now ? iso_creation_time(*now) : "", wow64);
         if (redaction) header["redacted"] = true;
+        if (identity) header["machine"] = machine_json(*identity);
         json_stream_members(json, header);
     });
 

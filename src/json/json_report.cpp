@@ -96,6 +96,13 @@ Json json_header(const char* tool_version, bool x64_program, const std::string& 
     };
 }
 
+Json machine_json(const MachineIdentity& identity) {
+    Json json = Json::object();
+    if (identity.name_shown) json["name"] = text_or_null(identity.computer_name);
+    json["id"] = text_or_null(identity.machine_id);
+    return json;
+}
+
 Json system_json(const SystemSummary& s, bool x64_program) {
     return {
         {"platform", s.platform},

@@ -14,6 +14,7 @@
 #include "../devices/problem_devices.h"
 #include "../files/file_line.h"
 #include "../sysinfo/cpuid_dump.h"
+#include "../sysinfo/machine_identity.h"
 #include "../sysinfo/system_details.h"
 #include "../sysinfo/system_summary.h"
 
@@ -24,6 +25,9 @@ inline constexpr int JSON_SCHEMA_VERSION = 1;
 
 // "schema", "tool", "created" and "wow64": what the report's header says.
 Json json_header(const char* tool_version, bool x64_program, const std::string& created, bool wow64);
+
+// identity=1: {"name", "id"}; no "name" where it is not shown (redact=1).
+Json machine_json(const MachineIdentity& identity);
 
 // The "Windows info" section as numbers and names.
 Json system_json(const SystemSummary& summary, bool x64_program = X64_PROGRAM);

@@ -40,3 +40,11 @@ std::optional<std::wstring> registry_text(HKEY key, const wchar_t* name, DWORD* 
     if (text_type) *text_type = type;
     return text;
 }
+
+UniqueKey open_machine_key(const wchar_t* path) {
+    HKEY key = nullptr;
+    if (!advapi().loaded ||
+        advapi().open_key_w(HKEY_LOCAL_MACHINE, path, 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+        return nullptr;
+    return UniqueKey(key);
+}

@@ -40,3 +40,9 @@ using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
 // to its first terminator, its type in *type when asked; empty when it is
 // missing, not text or empty.
 std::optional<std::wstring> registry_text(HKEY key, const wchar_t* name, DWORD* type = nullptr);
+
+// A key of HKEY_LOCAL_MACHINE for reading, in the 64-bit view in both
+// programs: a 32-bit program would otherwise read the WOW6432Node copy,
+// which on some systems lags behind the real one. Null when it cannot be
+// opened.
+UniqueKey open_machine_key(const wchar_t* path);

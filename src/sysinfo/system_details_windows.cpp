@@ -20,16 +20,6 @@ Function lookup(const wchar_t* module_name, const char* name) {
     return platform_function<Function>(GetModuleHandleW(module_name), name);
 }
 
-// The 64-bit view in both programs: a 32-bit program would otherwise read
-// the WOW6432Node copy, which on some systems lags behind the real one.
-UniqueKey open_machine_key(const wchar_t* path) {
-    HKEY key = nullptr;
-    if (!advapi().loaded ||
-        advapi().open_key_w(HKEY_LOCAL_MACHINE, path, 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
-        return nullptr;
-    return UniqueKey(key);
-}
-
 std::optional<std::uint32_t> registry_number(HKEY key, const wchar_t* name) {
     DWORD type = 0, value = 0, size = sizeof value;
     if (advapi().query_value_w(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||

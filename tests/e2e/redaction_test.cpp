@@ -6,7 +6,8 @@
 // shows; with it none does, in any case, in the text (the code page's
 // rendering), the console or the JSON, by the hand-off, the 32-bit program
 // alone and the 64-bit program. Two machines whose users differ give equal
-// redacted reports of the same files.
+// redacted reports of the same files; their machine identifiers name them
+// and are no change.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../tools/schema_check.h"
 #include "wine_run.h"
 
 namespace {
@@ -73,7 +75,7 @@ std::string config(bool redact, const std::string& user, bool system_details = t
     std::string text = "\xEF\xBB\xBF[general]\r\n";
     if (redact) text += "redact=1\r\n";
     if (system_details) text += "systemdetails=1\r\ntestprocessor=1\r\n";
-    text += "devicedetails=1\r\nproblemdevices=1\r\nhashes=1\r\nsignatures=1\r\njson=1\r\npause=0\r\n";
+    text += "devicedetails=1\r\nproblemdevices=1\r\nhashes=1\r\nsignatures=1\r\njson=1\r\npause=0\r\nidentity=1\r\n";
     text += "[files]\r\nC:\\users\\" + user + "\\AppData\\Local\\App\\core.dll\r\nC:\\named\\" + user +
             "\\missing.dll\r\n";
     text += "[folders]\r\n%USERPROFILE%\\Documents=*.dll\r\n%APPDATA%\\App=*.dll\r\n%LOCALAPPDATA%\\App=*.dll\r\n"
@@ -85,6 +87,7 @@ std::string config(bool redact, const std::string& user, bool system_details = t
 struct Outputs {
     ToolRun run;
     std::string json;
+    std::string schema_faults;
 };
 
 Outputs run_named(Mode mode, const std::string& prefix, const std::string& user, const std::string& ini,
@@ -100,6 +103,7 @@ Outputs run_named(Mode mode, const std::string& prefix, const std::string& user,
     auto run_in = [&](RunFolder& folder) {
         out.run = folder.run(program_of(mode), env);
         out.json = read_file_bytes(folder.path() + "/wzresult.json");
+        out.schema_faults = schema_faults({folder.path() + "/wzresult.json"});
     };
     if (kept) {
         run_in(*kept);
@@ -169,7 +173,8 @@ TEST_P(Redaction, NoNameOfTheUserTheComputerOrTheDomainLeavesTheMachine) {
 
     // The files are read where they are: the same lines, the names masked.
     const std::string r = redacted.run.report;
-    EXPECT_NE(r.find("\r\nRedacted : user, computer and domain names masked\r\n\r\n"), std::string::npos);
+    EXPECT_NE(r.find("\r\nRedacted : user, computer and domain names masked\r\n\r\nMachine  : "), std::string::npos);
+    EXPECT_NE(plain.run.report.find("\r\nComputer : QZHOST-7731\r\nMachine  : "), std::string::npos);
     for (const char* line :
          {"%USERPROFILE%\\AppData\\Local\\App\\core.dll\t5.1.2600.0 : 5.1.2600.0 (xpsp.080413-2111) : unknown [R]",
           "%USERPROFILE%\\Documents\\App\\doc.dll", "%USERPROFILE%\\AppData\\Roaming\\App\\roam.dll",
@@ -179,6 +184,7 @@ TEST_P(Redaction, NoNameOfTheUserTheComputerOrTheDomainLeavesTheMachine) {
     nlohmann::json redacted_document = nlohmann::json::parse(redacted.json, nullptr, false);
     nlohmann::json plain_document = nlohmann::json::parse(plain.json, nullptr, false);
     EXPECT_EQ(redacted_document.value("redacted", false), true);
+    EXPECT_EQ(redacted.schema_faults, "");
     EXPECT_FALSE(plain_document.contains("redacted"));
     // The console tells what was kept back, after the report.
     EXPECT_NE(redacted.run.console.find("Redacted (redact=1): user name masked "), std::string::npos);

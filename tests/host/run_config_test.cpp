@@ -103,7 +103,7 @@ std::string switches_on(const RunConfig& c) {
         {"testprocessor", c.testprocessor}, {"excludefolders", c.excludefolders}, {"devicedetails", c.devicedetails},
         {"problemdevices", c.problemdevices}, {"systemdetails", c.systemdetails},   {"json", c.json},
         {"pause", c.pause},                   {"hashes", c.hashes},                 {"signatures", c.signatures},
-        {"redact", c.redact},
+        {"redact", c.redact},                 {"identity", c.identity},
     };
     std::string on;
     for (const auto& [name, value] : switches)
@@ -167,6 +167,7 @@ TEST(ReadConfig, GeneralSwitchesAreReadFromFixedPositions) {
         {"redact=1\npause=0", "redact"},
         {"REDACT=1x", "pause redact"},
         {"redact =1", "pause"},
+        {"identity=1\nredact=1", "pause redact identity"},
     };
     for (const auto& c : cases) {
         // A switch line in another section is an entry there, not a switch.

@@ -4,6 +4,8 @@
 
 #include "report/civil_time.h"
 #include "report_test_support.h"
+#include "json/json_report.h"
+#include "sysinfo/machine_identity.h"
 #include "sysinfo/system_details.h"
 
 namespace {
@@ -161,3 +163,21 @@ TEST(SystemDetails, ValueTexts) {
 }
 
 }  // namespace
+
+TEST(MachineIdentity, LinesAndMembersWithTheNameShownUnknownOrWithheld) {
+    MachineIdentity named;
+    named.computer_name = w("BOB-PC");
+    named.machine_id = w("0f9c");
+    EXPECT_EQ(machine_identity_text(named), "Computer : BOB-PC\nMachine  : 0f9c\n\n");
+    EXPECT_EQ(machine_json(named).dump(), R"({"name":"BOB-PC","id":"0f9c"})");
+
+    MachineIdentity unknown;
+    EXPECT_EQ(machine_identity_text(unknown), "Computer : unknown\nMachine  : unknown\n\n");
+    EXPECT_EQ(machine_json(unknown).dump(), R"({"name":null,"id":null})");
+
+    // redact=1: the identifier alone, and no member that could hold the name.
+    MachineIdentity withheld = named;
+    withheld.name_shown = false;
+    EXPECT_EQ(machine_identity_text(withheld), "Machine  : 0f9c\n\n");
+    EXPECT_EQ(machine_json(withheld).dump(), R"({"id":"0f9c"})");
+}
