@@ -101,11 +101,11 @@ void to_json_report(Write write) {
 const FileTrustChecks* file_trust_checks = nullptr;
 
 // One file-list entry: its line in the text, its object in the JSON.
-void report_entry(WideString* name, bool in_folder_part) {
+void report_entry(WideString* name, bool in_folder_part, const LineSource& source) {
     FileLine line = gather_file_line(name, file_trust_checks);
     line.path = path_as_read(line.path);
     report_print("%s", file_line_text(line).c_str());
-    to_json_report([&](JsonStream* json) { json_stream_item(json, listed_file_json(line, in_folder_part)); });
+    to_json_report([&](JsonStream* json) { json_stream_item(json, listed_file_json(line, in_folder_part, source)); });
 }
 
 // A driver binary's line in a device's details: the file report's own line.
