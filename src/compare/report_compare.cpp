@@ -264,8 +264,20 @@ void compare_file(const FileRecord& x, const FileRecord& y, const std::string& s
     compare_details(x.details, y.details, subject, prefix, out);
 }
 
+bool names_sources(const std::vector<FileRecord>& files) {
+    return std::all_of(files.begin(), files.end(), [](const FileRecord& f) { return f.entry.has_value(); });
+}
+
+// Lines pair by where they came from when both reports name it: the same
+// installation under another user's profile is the same line. Otherwise,
+// as a text report or an older JSON one allows, by the full path.
 void compare_file_list(const std::vector<FileRecord>& a, const std::vector<FileRecord>& b, ChangeList& out) {
     std::function<std::string(const FileRecord&)> key = [](const FileRecord& f) { return f.path; };
+    if (names_sources(a) && names_sources(b))
+        key = [](const FileRecord& f) {
+            // No line of wzinfo.ini holds a NUL, so the two parts never run into each other.
+            return f.relative ? *f.entry + '\0' + *f.relative : *f.entry;
+        };
     pair_up<FileRecord>(a, b, key, [&](const FileRecord* x, const FileRecord* y) {
         if (x && y)
             compare_file(*x, *y, x->path, "", out);

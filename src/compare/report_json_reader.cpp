@@ -111,7 +111,7 @@ const std::set<std::string> FILE_MEMBERS = {"path",         "found",         "mo
                                             "file_version", "file_version_string", "module_info_version",
                                             "build",        "special_build", "special_build_text",
                                             "part",         "sha256",        "signature",
-                                            "readable"};
+                                            "readable",     "entry",         "relative"};
 
 // "2023-11-14T22:13:20Z" as the text report words it, "2023-11-14 22:13:20
 // UTC"; null is "none", a signature without a timestamp.
@@ -176,6 +176,8 @@ FileRecord read_file(const json& f) {
     }
     if (f.contains("sha256")) file.sha256 = f.at("sha256").is_null() ? "unknown" : f.at("sha256").get<std::string>();
     if (f.contains("signature")) file.signature = read_signature(f.at("signature"));
+    if (const json* entry = member(f, "entry")) file.entry = entry->get<std::string>();
+    if (const json* relative = member(f, "relative")) file.relative = relative->get<std::string>();
     file.details = further_members(f, FILE_MEMBERS);
     return file;
 }

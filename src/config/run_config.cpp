@@ -127,6 +127,7 @@ void split_pair(const std::string& line, char separator, const char* missing, St
 void add_folder(RunConfig* config, const Line& line) {
     std::size_t at = line.text.find('=');
     Piece folder, mask;
+    WideText written = line.exact ? *line.exact : ansi_to_wide_text(line.text.c_str());
     if (at == std::string::npos) {
         folder = piece_of(line, 0, std::string::npos, 0, WideText::npos);
         mask = Piece{"*.*", WIDE_TEXT("*.*")};
@@ -138,6 +139,7 @@ void add_folder(RunConfig* config, const Line& line) {
     if (!append_pair(&config->folder_paths, folder.text, &config->folder_masks, mask.text)) return;
     config->exact.folder_paths.push_back(std::move(folder.exact));
     config->exact.folder_masks.push_back(std::move(mask.exact));
+    config->exact.folder_entries.push_back(std::move(written));
 }
 
 void handle_line(RunConfig* config, Section section, const Line& entry) {

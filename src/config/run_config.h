@@ -14,9 +14,11 @@ using WideText = std::basic_string<WideChar>;
 // beside the code-page lists of the same names: exact when wzinfo.ini has a
 // byte-order mark, else the code page's reading of the same bytes. The scans
 // and the file lines go by these, so that a name the code page cannot hold
-// still names its file.
+// still names its file. folder_entries holds each [folders] line whole, as
+// written, for the report to name where a scan hit came from.
 struct ExactPaths {
     std::vector<WideText> folder_paths, folder_masks, files, excluded_folders;
+    std::vector<WideText> folder_entries;
 };
 
 // What wzinfo.ini asks for. The defaults: every switch off but the pause,

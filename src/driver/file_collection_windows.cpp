@@ -96,7 +96,8 @@ bool collect_folder_hits(const RunConfig& config, FileList* files, bool show_sta
         }
         std::vector<WideText> hits;
         if (scan_folder(*folder, paths.folder_masks[i], &hits, -1, show_status ? &observer : nullptr) <= 0) continue;
-        for (WideText& hit : hits) files->push_back(std::move(hit));
+        const WideText& entry = i < paths.folder_entries.size() ? paths.folder_entries[i] : paths.folder_paths[i];
+        append_scan_hits(files, entry, *folder, std::move(hits));
     }
     status.erase();
     return invalid;

@@ -108,12 +108,20 @@ Redactor* redaction = nullptr;
 const FileTrustChecks* file_trust_checks = nullptr;
 
 // One file-list entry: its line in the text, its object in the JSON.
-void report_entry(WideString* name, bool in_folder_part) {
+void report_entry(WideString* name, bool in_folder_part, const LineSource& source) {
     FileLine line = gather_file_line(name, file_trust_checks);
     line.path = path_as_read(line.path);
     if (redaction) redact_file_line(*redaction, &line);
     report_print("%s", file_line_text(line).c_str());
-    to_json_report([&](JsonStream* json) { json_stream_item(json, listed_file_json(line, in_folder_part)); });
+    to_json_report([&](JsonStream* json) {
+        if (!redaction) {
+            json_stream_item(json, listed_file_json(line, in_folder_part, source));
+            return;
+        }
+        LineSource shown = source;
+        redact_line_source(*redaction, &shown);
+        json_stream_item(json, listed_file_json(line, in_folder_part, shown));
+    });
 }
 
 // A driver binary's line in a device's details: the file report's own line.
@@ -226,16 +234,9 @@ void write_report(RunConfig* config, bool wow64) {
                 if (redaction) redact_device_entry(*redaction, &entry);
                 report_print("%s", device_report_text(entry).c_str());
             }
-            to_json_report([&](JsonStream* json) {
-                if (!redaction) {
-                    json_stream_item(json, device_entry_json(pattern, options, entry));
-                    return;
-                }
-                std::string shown_pattern = pattern ? redact_ansi(*redaction, pattern) : std::string();
-                std::string shown_options = options ? redact_ansi(*redaction, options) : std::string();
-                json_stream_item(json, device_entry_json(pattern ? shown_pattern.c_str() : nullptr,
-                                                         options ? shown_options.c_str() : nullptr, entry));
-            });
+            // The pattern is a piece of a hardware ID, which redact=1 keeps
+            // as it is.
+            to_json_report([&](JsonStream* json) { json_stream_item(json, device_entry_json(pattern, options, entry)); });
         }
     }
     to_json_report([](JsonStream* json) { json_stream_list_end(json); });

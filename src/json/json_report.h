@@ -13,6 +13,7 @@
 #include "../devices/device_report.h"
 #include "../devices/problem_devices.h"
 #include "../files/file_line.h"
+#include "../files/line_source.h"
 #include "../sysinfo/cpuid_dump.h"
 #include "../sysinfo/machine_identity.h"
 #include "../sysinfo/system_details.h"
@@ -39,9 +40,9 @@ Json system_details_json(const SystemDetails& details);
 Json cpuid_json(const CpuidRecord* records, std::int32_t size);
 
 // One file line; "part" says whether it stands in the [files] or the
-// [folders] part of the list.
+// [folders] part of the list, "entry" and "relative" where it came from.
 Json file_line_json(const FileLine& line);
-Json listed_file_json(const FileLine& line, bool in_folder_part);
+Json listed_file_json(const FileLine& line, bool in_folder_part, const LineSource& source);
 
 // The names of a signature's verdict and source in a file line's
 // "signature" member; null for no source.

@@ -4,6 +4,12 @@
 
 namespace {
 
+// An 8-bit text in the system's code page.
+std::string redact_ansi(Redactor& redactor, const std::string& text) {
+    WideText wide = redactor.redact(ansi_to_wide_text(text.c_str()));
+    return wide_to_ansi(wide.data(), wide.size());
+}
+
 void redact(Redactor& redactor, std::optional<WideText>* text) {
     if (*text) redactor.redact_in_place(&**text);
 }
@@ -32,11 +38,6 @@ void redact_device_details(Redactor& redactor, DeviceDetails* details) {
 
 }  // namespace
 
-std::string redact_ansi(Redactor& redactor, const std::string& text) {
-    WideText wide = redactor.redact(ansi_to_wide_text(text.c_str()));
-    return wide_to_ansi(wide.data(), wide.size());
-}
-
 void redact_file_line(Redactor& redactor, FileLine* line) {
     redactor.redact_in_place(&line->path);
     redact(redactor, &line->special_build_text);
@@ -48,6 +49,11 @@ void redact_file_line(Redactor& redactor, FileLine* line) {
         redact(redactor, &signature.catalog);
         if (signature.details) redactor.redact_in_place(&signature.details->issuer);
     }
+}
+
+void redact_line_source(Redactor& redactor, LineSource* source) {
+    redactor.redact_in_place(&source->entry);
+    redact(redactor, &source->relative);
 }
 
 void redact_device_entry(Redactor& redactor, DeviceEntryReport* report) {

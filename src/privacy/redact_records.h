@@ -5,6 +5,7 @@
 #include "../devices/device_report.h"
 #include "../devices/problem_devices.h"
 #include "../files/file_line.h"
+#include "../files/line_source.h"
 #include "../sysinfo/system_details.h"
 #include "redactor.h"
 
@@ -14,9 +15,8 @@
 // exact: they name no one, and a support engineer compares them.
 
 void redact_file_line(Redactor& redactor, FileLine* line);
+// The configuration's entry as written, and the path below its folder.
+void redact_line_source(Redactor& redactor, LineSource* source);
 void redact_device_entry(Redactor& redactor, DeviceEntryReport* report);
 void redact_problem_devices(Redactor& redactor, ProblemDeviceReport* report);
 void redact_system_details(Redactor& redactor, SystemDetails* details);
-
-// An 8-bit text in the system's code page (a [devices] entry, say).
-std::string redact_ansi(Redactor& redactor, const std::string& text);

@@ -3,9 +3,15 @@
 // though the system details' uptime moves between them.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "../tools/schema_check.h"
 
 #include "wine_run.h"
 
@@ -78,6 +84,77 @@ TEST(Compare, TwoRunsDifferInTheReplacedModuleOnly) {
         ToolRun changed = folder.run_file("wzcompare.exe", {"before" + old_kind, "after" + new_kind});
         EXPECT_EQ(changed.exit_code, 1);
         EXPECT_EQ(changed.console, changes);
+    }
+}
+
+// One installation in the profiles of two users (two prefixes, USER usera
+// and userb), its folder on each user's PATH: the JSON reports name each
+// line's entry as written and a hit's path below its folder, and wzcompare
+// pairs them so: equal, though every path differs by the user's folder. The
+// text reports name no source, pair by path and differ. By the hand-off and
+// by the 32-bit program alone.
+TEST(Compare, OneInstallationInTwoUsersProfilesPairsByWhereItsLinesCameFrom) {
+    // [files] entries are not expanded: a bare name, found on the PATH.
+    const char* const FILE_ENTRY = "core.dll";
+    const char* const FOLDER_ENTRY = "%LOCALAPPDATA%\\App=*.dll";
+    const std::string config = std::string("[general]\r\njson=1\r\n[files]\r\n") + FILE_ENTRY +
+                               "\r\n[folders]\r\n" + FOLDER_ENTRY + "\r\n";
+    // Host path below the profile -> fixture module.
+    const std::vector<std::pair<std::string, std::string>> installed = {
+        {"App/core.dll", "fx_version_xp.dll"},
+        {"AppData/Local/App/core.dll", "fx_version_xp.dll"},
+        {"AppData/Local/App/sub/plugin.dll", "fx_plain.dll"},
+    };
+    for (bool hand_off : {true, false}) {
+        SCOPED_TRACE(hand_off ? "hand-off" : "32-bit alone");
+        Scenario scenario = with_config(config);
+        if (!hand_off) scenario = alone(Program::x86, scenario);
+        scenario.files["wzcompare.exe"] = read_file_bytes((BUILDS / "win32" / "bin" / "wzcompare.exe").string());
+        RunFolder folder(scenario);
+        for (const std::string user : {"usera", "userb"}) {
+            std::vector<std::string> env = prefix_env(user);
+            env.push_back("USER=" + user);
+            env.push_back("WINEPATH=C:\\users\\" + user + "\\App");
+            fs::path profile = fs::path(env[0].substr(std::string("WINEPREFIX=").size())) / "drive_c" / "users" / user;
+            // A first run makes the prefix and the user's profile where they are missing.
+            if (!fs::exists(profile)) ASSERT_EQ(folder.run(Program::x86, env).exit_code, 0);
+            for (const auto& [below, module] : installed) {
+                fs::create_directories((profile / below).parent_path());
+                std::ofstream(profile / below, std::ios::binary | std::ios::trunc) << fixture(module.c_str());
+            }
+            ToolRun run = folder.run(Program::x86, env);
+            ASSERT_EQ(run.exit_code, 0) << run.console;
+            keep_reports(folder, user);
+        }
+
+        const std::string json_path = folder.path() + "/usera.json";
+        EXPECT_EQ(schema_faults({json_path, folder.path() + "/userb.json"}), "");
+        nlohmann::json files = nlohmann::json::parse(read_file_bytes(json_path), nullptr, false)["files"];
+        ASSERT_TRUE(files.is_array());
+        // path -> entry, relative ("-" for none)
+        std::map<std::string, std::pair<std::string, std::string>> sources;
+        for (const auto& line : files) {
+            EXPECT_TRUE(line["found"].get<bool>()) << line.dump();
+            sources[line["path"].get<std::string>()] = {line.value("entry", "none"), line.value("relative", "-")};
+        }
+        const std::string local = "C:\\users\\usera\\AppData\\Local\\App\\";
+        EXPECT_EQ(sources, (std::map<std::string, std::pair<std::string, std::string>>{
+                               {"C:\\users\\usera\\App\\core.dll", {FILE_ENTRY, "-"}},
+                               {local + "core.dll", {FOLDER_ENTRY, "core.dll"}},
+                               {local + "sub\\plugin.dll", {FOLDER_ENTRY, "sub\\plugin.dll"}},
+                           }));
+
+        ToolRun same = folder.run_file("wzcompare.exe", {"usera.json", "userb.json"});
+        EXPECT_EQ(same.exit_code, 0);
+        EXPECT_EQ(same.console, "No change: the reports are equal.\r\n");
+        for (const auto& [old_kind, new_kind] : std::vector<std::pair<std::string, std::string>>{
+                 {".txt", ".txt"}, {".txt", ".json"}}) {
+            ToolRun by_path = folder.run_file("wzcompare.exe", {"usera" + old_kind, "userb" + new_kind});
+            EXPECT_EQ(by_path.exit_code, 1) << old_kind << " " << new_kind;
+            EXPECT_NE(by_path.console.find(field("C:\\users\\userb\\App\\core.dll") + "(none) -> "),
+                      std::string::npos)
+                << by_path.console;
+        }
     }
 }
 

@@ -188,9 +188,10 @@ TEST_P(Redaction, NoNameOfTheUserTheComputerOrTheDomainLeavesTheMachine) {
     EXPECT_FALSE(plain_document.contains("redacted"));
     // The console tells what was kept back, after the report.
     EXPECT_NE(redacted.run.console.find("Redacted (redact=1): user name masked "), std::string::npos);
-    EXPECT_NE(redacted.run.console.find(", computer name masked 1 time, domain name masked 1 time."),
-              std::string::npos)
-        << redacted.run.console;
+    for (const char* kind : {"user name", "computer name", "domain name"}) {
+        EXPECT_NE(redacted.run.console.find(std::string(kind) + " masked "), std::string::npos) << kind;
+        EXPECT_EQ(redacted.run.console.find(std::string(kind) + " masked 0 "), std::string::npos) << kind;
+    }
     EXPECT_EQ(plain.run.console.find("Redacted"), std::string::npos);
 }
 

@@ -76,8 +76,29 @@ TEST(JsonReport, FileLines) {
           "special_build_text":null})j"},
     };
     for (const auto& c : cases) EXPECT_EQ(plain(file_line_json(c.line)), parsed(c.json)) << c.json;
-    EXPECT_EQ(listed_file_json(full, false)["part"], "files");
-    EXPECT_EQ(listed_file_json(full, true)["part"], "folders");
+}
+
+// A listed line names its part and where it came from: a [files] entry by
+// itself, a scan hit by its [folders] entry and its path below the folder.
+TEST(JsonReport, ListedLinesNameTheirPartAndSource) {
+    FileLine line = module_line(u"C:\\Users\\Ж\\AppData\\Local\\App\\sub\\core.dll");
+    const struct {
+        bool in_folder_part;
+        LineSource source;
+        const char* members;
+    } cases[] = {
+        {false, {u"%USERPROFILE%\\App\\core.dll", std::nullopt},
+         R"j({"part":"files","entry":"%USERPROFILE%\\App\\core.dll"})j"},
+        {true, {u"%LOCALAPPDATA%\\App=*.dll", u"sub\\core.dll"},
+         R"j({"part":"folders","entry":"%LOCALAPPDATA%\\App=*.dll","relative":"sub\\core.dll"})j"},
+        {true, {u"C:\\Ж", u"Ж.dll"}, R"j({"part":"folders","entry":"C:\\Ж","relative":"Ж.dll"})j"},
+    };
+    for (const auto& c : cases) {
+        nlohmann::json listed = plain(listed_file_json(line, c.in_folder_part, c.source));
+        nlohmann::json expected = plain(file_line_json(line));
+        expected.update(parsed(c.members));
+        EXPECT_EQ(listed, expected) << c.members;
+    }
 }
 
 // Names from the wide form reach the JSON whole, whatever the code page.
@@ -318,10 +339,10 @@ TEST(JsonStream, DocumentsAreWrittenMemberByMemberAndItemByItem) {
     json_stream_member(&out.stream, "cpuid", nullptr);
     json_stream_member(&out.stream, "refused", false);
     json_stream_list_begin(&out.stream, "files");
-    json_stream_item(&out.stream, listed_file_json(module_line(u"C:\\データ\\a.dll"), false));
+    json_stream_item(&out.stream, listed_file_json(module_line(u"C:\\データ\\a.dll"), false, {u"C:\\データ\\a.dll", std::nullopt}));
     FileLine missing;
     missing.path = u"b.dll";
-    json_stream_item(&out.stream, listed_file_json(missing, true));
+    json_stream_item(&out.stream, listed_file_json(missing, true, {u"%TEMP%=*.dll", u"b.dll"}));
     json_stream_list_begin(&out.stream, "devices");  // ends the files
     json_stream_end(&out.stream);
     std::string text = out.finished();
@@ -332,10 +353,10 @@ TEST(JsonStream, DocumentsAreWrittenMemberByMemberAndItemByItem) {
               "\"refused\":false,\n\"files\":[\n"
               "{\"path\":\"C:\\\\データ\\\\a.dll\",\"found\":true,\"module\":true,\"file_version\":null,"
               "\"file_version_string\":null,\"module_info_version\":null,\"build\":\"R\",\"special_build\":false,"
-              "\"special_build_text\":null,\"part\":\"files\"},\n"
+              "\"special_build_text\":null,\"part\":\"files\",\"entry\":\"C:\\\\データ\\\\a.dll\"},\n"
               "{\"path\":\"b.dll\",\"found\":false,\"module\":false,\"file_version\":null,"
               "\"file_version_string\":null,\"module_info_version\":null,\"build\":null,\"special_build\":false,"
-              "\"special_build_text\":null,\"part\":\"folders\"}\n],\n"
+              "\"special_build_text\":null,\"part\":\"folders\",\"entry\":\"%TEMP%=*.dll\",\"relative\":\"b.dll\"}\n],\n"
               "\"devices\":[]}\n");
     EXPECT_EQ(schema_faults({out.path()}), "");
 }
@@ -356,7 +377,7 @@ TEST(JsonStream, DocumentsOfEveryRecordKindMatchTheSchema) {
     special.special_build = true;
     special.trust.hash = FileHash{true, {}};
     special.trust.signature = FileSignature{SignatureVerdict::tampered, SignatureSource::embedded, u"Signer", 0x80096010u};
-    json_stream_item(&out.stream, listed_file_json(special, false));
+    json_stream_item(&out.stream, listed_file_json(special, true, {u"C:\\=*.dll", u"x.dll"}));
     json_stream_list_begin(&out.stream, "devices");
     MatchedDevice match;
     match.device = listed(u"PCI\\VEN_8086", nullptr);
@@ -387,6 +408,7 @@ TEST(JsonStream, DocumentsOfEveryRecordKindMatchTheSchema) {
     nlohmann::json wrong = nlohmann::json::parse(text);
     wrong["files"][0]["build"] = "X";
     wrong["files"][0]["sha256"] = "ABC";
+    wrong["files"][0]["relative"] = nullptr;
     wrong["schema"] = 2;
     const std::string wrong_path = out.path() + ".wrong", marked_path = out.path() + ".marked";
     std::ofstream(wrong_path, std::ios::binary) << wrong.dump();
@@ -395,6 +417,7 @@ TEST(JsonStream, DocumentsOfEveryRecordKindMatchTheSchema) {
     EXPECT_NE(faults.find(wrong_path + ": files/0/build"), std::string::npos) << faults;
     EXPECT_NE(faults.find(wrong_path + ": schema"), std::string::npos) << faults;
     EXPECT_NE(faults.find(wrong_path + ": files/0/sha256"), std::string::npos) << faults;
+    EXPECT_NE(faults.find(wrong_path + ": files/0/relative"), std::string::npos) << faults;
     EXPECT_NE(faults.find(marked_path + ": starts with a byte-order mark"), std::string::npos) << faults;
     std::remove(wrong_path.c_str());
     std::remove(marked_path.c_str());

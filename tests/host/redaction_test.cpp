@@ -91,6 +91,12 @@ TEST(Redactor, ReachesEveryShownTextOfTheRecordsAndKeepsIdentitiesExact) {
     EXPECT_EQ(u8(*line.trust.signature->signer), "<domain> code signing");
     EXPECT_EQ(u8(line.trust.signature->details->issuer), "<computer> CA");
 
+    // The configuration's entry: whatever it asks, no name shows.
+    LineSource source{w(u"C:\\Users\\Влад-O'Brien\\App=*.dll"), w(u"alice\\QZHOST-7731.dll")};
+    redact_line_source(redactor, &source);
+    EXPECT_EQ(u8(source.entry), "%USERPROFILE%\\App=*.dll");
+    EXPECT_EQ(u8(*source.relative), "<user 1>\\<computer>.dll");
+
     DeviceEntryReport entry;
     MatchedDevice match;
     match.device.readable = true;

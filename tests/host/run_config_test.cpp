@@ -299,6 +299,8 @@ TEST(ReadConfig, PathsKeepTheirExactText) {
         EXPECT_EQ(lines_of(config.files), Lines{"?.dll"});
         EXPECT_EQ(config.exact.folder_paths, (Wide{u"C:\\\u0416", u"C:\\x"}));
         EXPECT_EQ(config.exact.folder_masks, (Wide{u"*\u0416.dll", u"*.*"}));
+        // The line as written: no mask where none was written.
+        EXPECT_EQ(config.exact.folder_entries, (Wide{u"C:\\\u0416=*\u0416.dll", u"C:\\x"}));
         EXPECT_EQ(config.exact.files, Wide{u"\u0416.dll"});
         EXPECT_EQ(config.exact.excluded_folders, Wide{u"C:\\\U0001F600"});
         free_config(&config);
@@ -308,6 +310,7 @@ TEST(ReadConfig, PathsKeepTheirExactText) {
     read_file_bytes(&config, "[folders]\nC:\\Jos\xE9=a=b\n[files]\n\xC4.dll\n");
     EXPECT_EQ(config.exact.folder_paths, Wide{u"C:\\Jos\u00E9"});
     EXPECT_EQ(config.exact.folder_masks, Wide{u"a=b"});
+    EXPECT_EQ(config.exact.folder_entries, Wide{u"C:\\Jos\u00E9=a=b"});
     EXPECT_EQ(config.exact.files, Wide{u"\u00C4.dll"});
     free_config(&config);
 }

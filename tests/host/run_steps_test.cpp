@@ -69,7 +69,7 @@ TEST(RunSteps, CreationTimeCarriesTheLocalClockAndItsOffset) {
 
 // Stands in for the per-file line: shows which entries reached it, and
 // marks those of the folder part with "F ".
-void record_entry(WideString* name, bool in_folder_part) {
+void record_entry(WideString* name, bool in_folder_part, const LineSource&) {
     std::string narrow;
     for (const WideChar* p = text_of(name); *p; ++p) narrow += static_cast<char>(*p);
     report_print("<%s%s>\n", in_folder_part ? "F " : "", narrow.c_str());
@@ -108,7 +108,9 @@ TEST_F(ConfigFixture, BodyFramesFollowTheConfiguration) {
         print_file_heading(config);
         FileList files = take_file_list(&config);
         append_folder_marker(config, &files);
-        for (const char* h : c.hits) files.push_back(wide(h));
+        std::vector<WideText> hits;
+        for (const char* h : c.hits) hits.push_back(wide(h));
+        append_scan_hits(&files, wide("C:\\App"), wide("C:\\App"), std::move(hits));
         report_entries(std::move(files), record_entry);
         EXPECT_EQ(report.both(), c.body);
     }
@@ -121,9 +123,64 @@ TEST_F(ConfigFixture, EntriesWithoutAReporterGetNoLine) {
     print_file_heading(config);
     FileList files = take_file_list(&config);
     append_folder_marker(config, &files);
-    EXPECT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.names.size(), 2u);
     report_entries(std::move(files), nullptr);
     EXPECT_EQ(report.both(), "File info\n\n\nFolder info\n\n\n");
+}
+
+std::string narrow(const WideText& text) { return std::string(text.begin(), text.end()); }
+
+// Stands in for the per-file line: shows the source each entry reached it with.
+void record_source(WideString* name, bool, const LineSource& source) {
+    std::string line = "<" + narrow(text_of(name)) + " @" + narrow(source.entry);
+    if (source.relative) line += " | " + narrow(*source.relative);
+    report_print("%s>\n", line.c_str());
+}
+
+struct Scan {
+    const char* entry;
+    const char* folder;
+    std::vector<const char*> hits;
+};
+
+// A [files] entry names itself; a hit names the [folders] entry it was found
+// for and its path below the scanned folder, whatever scans found nothing
+// before it, a drive's root and a folder written with a closing "\" too.
+TEST_F(ConfigFixture, EntriesCarryWhereTheyCameFrom) {
+    const struct {
+        std::vector<const char*> files;
+        std::vector<Scan> scans;
+        const char* lines;
+    } cases[] = {
+        {{"%USERPROFILE%\\App\\core.dll", "b.dll"}, {},
+         "<%USERPROFILE%\\App\\core.dll @%USERPROFILE%\\App\\core.dll>\n<b.dll @b.dll>\n"},
+        {{"a.dll"},
+         {{"%LOCALAPPDATA%\\App=*.dll", "C:\\users\\u\\AppData\\Local\\App",
+           {"C:\\users\\u\\AppData\\Local\\App\\core.dll", "C:\\users\\u\\AppData\\Local\\App\\sub\\x.dll"}},
+          {"C:\\Empty", "C:\\Empty", {}},
+          {"C:\\=*.sys", "C:\\", {"C:\\boot.sys", "C:\\d\\e.sys"}},
+          {" D:/Tools/ = *.dll", "D:\\Tools\\", {"D:\\Tools\\t.dll"}}},
+         "<a.dll @a.dll>\n"
+         "<C:\\users\\u\\AppData\\Local\\App\\core.dll @%LOCALAPPDATA%\\App=*.dll | core.dll>\n"
+         "<C:\\users\\u\\AppData\\Local\\App\\sub\\x.dll @%LOCALAPPDATA%\\App=*.dll | sub\\x.dll>\n"
+         "<C:\\boot.sys @C:\\=*.sys | boot.sys>\n<C:\\d\\e.sys @C:\\=*.sys | d\\e.sys>\n"
+         "<D:\\Tools\\t.dll @ D:/Tools/ = *.dll | t.dll>\n"},
+    };
+    for (const auto& c : cases) {
+        RunConfig fresh;
+        free_config(&config);
+        config = fresh;
+        for (const char* f : c.files) add_file(f);
+        FileList files = take_file_list(&config);
+        for (const Scan& scan : c.scans) {
+            std::vector<WideText> hits;
+            for (const char* h : scan.hits) hits.push_back(wide(h));
+            append_scan_hits(&files, wide(scan.entry), wide(scan.folder), std::move(hits));
+        }
+        CapturedReport report;
+        report_entries(std::move(files), record_source);
+        EXPECT_EQ(report.both(), std::string(c.lines) + "\n");
+    }
 }
 
 }  // namespace
