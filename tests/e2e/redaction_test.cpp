@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <regex>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -71,6 +72,9 @@ void put_user_files(const std::string& prefix, const std::string& user) {
 }
 
 // Every switch on, and the user's name written into the configuration too.
+// Without the system details (which tell one prefix from another by its
+// installation date) and without the other user's folder, for two machines
+// to compare.
 std::string config(bool redact, const std::string& user, bool system_details = true) {
     std::string text = "\xEF\xBB\xBF[general]\r\n";
     if (redact) text += "redact=1\r\n";
@@ -80,6 +84,7 @@ std::string config(bool redact, const std::string& user, bool system_details = t
             "\\missing.dll\r\n";
     text += "[folders]\r\n%USERPROFILE%\\Documents=*.dll\r\n%APPDATA%\\App=*.dll\r\n%LOCALAPPDATA%\\App=*.dll\r\n"
             "C:\\named=*.dll\r\n";
+    if (system_details) text += "C:\\users\\" + OTHER_USER_NAME + "\\App=*.dll\r\n";
     text += "[devices]\r\nroot\\winebus,P,N1\r\n";
     return text;
 }
@@ -137,6 +142,7 @@ std::string lower(std::string text) {
 // the parts a reader would recognise.
 const std::vector<std::string> NAME_FORMS = {
     "влад-o'brien", "\?\?\?\?-o'brien", "влад", "o'brien", "qzhost-7731", "qzhost", "corp-x.example", "corp-x",
+    "d'arcy",
 };
 
 std::vector<std::string> names_in(const std::string& output) {
@@ -157,15 +163,18 @@ class Redaction : public ::testing::TestWithParam<Mode> {};
 
 TEST_P(Redaction, NoNameOfTheUserTheComputerOrTheDomainLeavesTheMachine) {
     put_user_files("named1", USER_NAME);
+    // Another user's profile folder on the same machine.
+    put(fs::path(prefix_path("named1")) / "drive_c" / "users" / OTHER_USER_NAME / "App" / "other.dll", module_bytes());
     Outputs plain = run_named(GetParam(), "named1", USER_NAME, config(false, USER_NAME));
     Outputs redacted = run_named(GetParam(), "named1", USER_NAME, config(true, USER_NAME));
     ASSERT_EQ(plain.run.exit_code, 0);
     ASSERT_EQ(redacted.run.exit_code, 0);
 
     // Without redact=1 the names are there: the test finds what it looks for.
-    EXPECT_EQ(joined(names_in(plain.run.report)), "\?\?\?\?-o'brien, o'brien, qzhost-7731, qzhost, corp-x.example, corp-x");
+    EXPECT_EQ(joined(names_in(plain.run.report)),
+              "\?\?\?\?-o'brien, o'brien, qzhost-7731, qzhost, corp-x.example, corp-x, d'arcy");
     EXPECT_EQ(joined(names_in(plain.json)),
-              "влад-o'brien, влад, o'brien, qzhost-7731, qzhost, corp-x.example, corp-x");
+              "влад-o'brien, влад, o'brien, qzhost-7731, qzhost, corp-x.example, corp-x, d'arcy");
 
     EXPECT_EQ(joined(names_in(redacted.run.report)), "");
     EXPECT_EQ(joined(names_in(redacted.run.console)), "");
@@ -181,6 +190,9 @@ TEST_P(Redaction, NoNameOfTheUserTheComputerOrTheDomainLeavesTheMachine) {
           "C:\\named\\<user>\\<user>_tool.dll", "C:\\named\\<user>\\<computer>.dll",
           "C:\\named\\<user>\\<domain>.dll", "C:\\named\\<user>\\missing.dll"})
         EXPECT_NE(r.find(line), std::string::npos) << line;
+    // The other user's folder by a number of its own, the same in every line.
+    std::smatch other;
+    EXPECT_TRUE(std::regex_search(r, other, std::regex(R"(C:\\users\\<user [0-9]+>\\App\\other\.dll)")));
     nlohmann::json redacted_document = nlohmann::json::parse(redacted.json, nullptr, false);
     nlohmann::json plain_document = nlohmann::json::parse(plain.json, nullptr, false);
     EXPECT_EQ(redacted_document.value("redacted", false), true);
