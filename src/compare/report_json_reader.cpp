@@ -111,7 +111,9 @@ const std::set<std::string> FILE_MEMBERS = {"path",         "found",         "mo
                                             "file_version", "file_version_string", "module_info_version",
                                             "build",        "special_build", "special_build_text",
                                             "part",         "sha256",        "signature",
-                                            "readable"};
+                                            "readable",
+                                            // the versions' numbers say again what their texts say
+                                            "file_version_numbers", "module_info_version_numbers"};
 
 // "2023-11-14T22:13:20Z" as the text report words it, "2023-11-14 22:13:20
 // UTC"; null is "none", a signature without a timestamp.
