@@ -88,6 +88,21 @@ def vary(base, rnd):
     return doc, varied
 
 
+def write_report(doc, path):
+    """In wzinfo's own layout: a top-level member a line, a list's items a line each."""
+    def compact(value):
+        return json.dumps(value, separators=(",", ":"), ensure_ascii=False)
+
+    members = []
+    for name, value in doc.items():
+        if isinstance(value, list) and value:
+            members.append(compact(name) + ":[\n" + ",\n".join(compact(item) for item in value) + "]")
+        else:
+            members.append(compact(name) + ":" + compact(value))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("{" + ",\n".join(members) + "}\n")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("base")
@@ -102,15 +117,13 @@ def main():
         widen(base, args.files)
     os.makedirs(args.out, exist_ok=True)
     rnd = random.Random(args.seed)
-    with open(os.path.join(args.out, "good.json"), "w", encoding="utf-8") as f:
-        json.dump(base, f, indent=1)
+    write_report(base, os.path.join(args.out, "good.json"))
     manifest = {}
     for i in range(1, args.count + 1):
         doc, varied = vary(base, rnd)
         name = "pc%04d.json" % i
         manifest[name] = varied
-        with open(os.path.join(args.out, name), "w", encoding="utf-8") as f:
-            json.dump(doc, f, indent=1)
+        write_report(doc, os.path.join(args.out, name))
     with open(os.path.join(args.out, "..", os.path.basename(os.path.normpath(args.out)) + ".changes.json"), "w") as f:
         json.dump(manifest, f, indent=1)
 
