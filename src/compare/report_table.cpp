@@ -18,7 +18,7 @@ const char* outcome_name(FileOutcome outcome) {
 }
 
 // A file that could not be read has no hash: "unknown" in the report.
-Value known(const Value& value) { return value && *value != "unknown" ? value : Value(); }
+Value known_hash(const Value& value) { return value && *value != "unknown" ? value : Value(); }
 
 void fill_file(const FileRecord& file, TableRow* row) {
     row->path = file.path;
@@ -28,7 +28,7 @@ void fill_file(const FileRecord& file, TableRow* row) {
         row->module_info_version = file.module_info_version;
         row->build = std::string(1, file.build_letter);
     }
-    row->sha256 = known(file.sha256);
+    row->sha256 = known_hash(file.sha256);
     if (file.signature) row->signature = file.signature->verdict;
 }
 
