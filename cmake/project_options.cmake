@@ -9,14 +9,20 @@ endfunction()
 # (scripts/build.sh asks for it), the same objects also carry libFuzzer's
 # coverage hooks, so the fuzz targets link the host tests' own libraries
 # instead of a second build of them; other programs never call the hooks.
+# WZINFO_SANITIZE=OFF builds the host programs as they would ship, for the
+# benchmarks (bench/fleet_table.sh), without the tests' instrumentation.
+option(WZINFO_SANITIZE "Build the host code under sanitizers" ON)
 set(WZINFO_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+if(NOT WZINFO_SANITIZE)
+  set(WZINFO_SANITIZERS "")
+  set(WZINFO_FUZZ_TARGETS OFF)
+elseif(NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(WZINFO_FUZZ_TARGETS ON)
 else()
   set(WZINFO_FUZZ_TARGETS OFF)
 endif()
 function(wzinfo_sanitize target)
-  if(NOT WIN32)
+  if(NOT WIN32 AND WZINFO_SANITIZE)
     target_compile_options(${target} PRIVATE ${WZINFO_SANITIZERS})
     target_link_options(${target} PRIVATE ${WZINFO_SANITIZERS})
     if(WZINFO_FUZZ_TARGETS)

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "compare/report_compare.h"
+#include "compare/change_print.h"
 #include "compare/report_load.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

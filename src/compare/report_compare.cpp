@@ -444,34 +444,6 @@ void compare_problem_devices(const ReportRecord& a, const ReportRecord& b, Chang
     });
 }
 
-std::string heading_of(const std::string& section) {
-    if (section == "report") return "Report";
-    if (section == "system") return "Windows info";
-    if (section == "system_details") return "System details";
-    if (section == "problem_devices") return "Problem device info";
-    if (section == "cpuid") return "CPUID info";
-    if (section == "files") return "File info";
-    if (section == "folders") return "Folder info";
-    return "Device info";
-}
-
-std::string value_text(const Value& value) { return value ? *value : "(none)"; }
-
-std::string change_line(const ReportChange& c) {
-    std::string values = value_text(c.old_value) + " -> " + value_text(c.new_value);
-    if (c.order) values += " (" + *c.order + ")";
-    if (c.section == "files" || c.section == "folders") {
-        std::string field = c.subject;
-        if (field.size() < 35) field.append(35 - field.size(), ' ');
-        return field + "\t" + (c.field.empty() ? "" : c.field + ": ") + values;
-    }
-    if (c.section == "cpuid" && !c.subject.empty()) return c.subject + " : " + values;
-    if ((c.section == "devices" || c.section == "problem_devices") && !c.subject.empty()) return "    " + c.subject + " : " + (c.field.empty() ? "" : c.field + ": ") + values;
-    std::string label = c.field;
-    if (label.size() < 9) label.append(9 - label.size(), ' ');
-    return label + ": " + values;
-}
-
 }  // namespace
 
 CpuidLine without_core_bits(const CpuidLine& line) {
@@ -507,18 +479,4 @@ std::vector<ReportChange> compare_reports(const ReportRecord& a, const ReportRec
     compare_devices(a, b, out);
     compare_problem_devices(a, b, out);
     return changes;
-}
-
-std::string changes_text(const std::vector<ReportChange>& changes) {
-    if (changes.empty()) return "No change: the reports are equal.\n";
-    std::string text, section;
-    for (const ReportChange& c : changes) {
-        if (c.section != section) {
-            if (!section.empty()) text += "\n";
-            section = c.section;
-            text += heading_of(section) + "\n\n";
-        }
-        text += change_line(c) + "\n";
-    }
-    return text;
 }

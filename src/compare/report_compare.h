@@ -27,12 +27,3 @@ std::vector<ReportChange> compare_reports(const ReportRecord& old_report, const 
 // The CPUID registers with the core's own bits (APIC and core IDs, the core
 // type of a hybrid processor) cleared.
 CpuidLine without_core_bits(const CpuidLine& line);
-
-// The changes in the report's style, under its section headings, one change
-// a line "old -> new", a version's line ending in "(older)" or "(newer)";
-// one line saying so when there is none.
-std::string changes_text(const std::vector<ReportChange>& changes);
-
-// The changes as a JSON document (UTF-8; bytes of a text report that are not
-// UTF-8 become U+FFFD).
-std::string changes_json(const std::vector<ReportChange>& changes);

@@ -111,7 +111,9 @@ const std::set<std::string> FILE_MEMBERS = {"path",         "found",         "mo
                                             "file_version", "file_version_string", "module_info_version",
                                             "build",        "special_build", "special_build_text",
                                             "part",         "sha256",        "signature",
-                                            "readable",     "entry",         "relative"};
+                                            "readable",     "entry",         "relative",
+                                            // the versions' numbers say again what their texts say
+                                            "file_version_numbers", "module_info_version_numbers"};
 
 // "2023-11-14T22:13:20Z" as the text report words it, "2023-11-14 22:13:20
 // UTC"; null is "none", a signature without a timestamp.
@@ -458,23 +460,4 @@ bool read_report_json(std::string_view text, ReportRecord* report, std::string* 
     report->folders = std::move(entries.folders);
     report->devices = std::move(entries.devices);
     return true;
-}
-
-// wzcompare --json: the changes as a document. It lives beside the reader so
-// that the JSON library is compiled once for the comparison.
-std::string changes_json(const std::vector<ReportChange>& changes) {
-    using json = nlohmann::ordered_json;  // members in the order written
-    json list = json::array();
-    auto value = [](const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); };
-    for (const ReportChange& c : changes) {
-        json change = {{"section", c.section},
-                       {"subject", c.subject},
-                       {"field", c.field},
-                       {"old", value(c.old_value)},
-                       {"new", value(c.new_value)}};
-        if (c.order) change["order"] = *c.order;
-        list.push_back(std::move(change));
-    }
-    json document = {{"equal", changes.empty()}, {"changes", list}};
-    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }

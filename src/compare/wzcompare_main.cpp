@@ -1,24 +1,28 @@
 // wzcompare OLD NEW: what changed between two reports of wzinfo, text or
-// JSON. Exit code as diff's: 0 equal, 1 different, 2 trouble.
+// JSON; --baseline and --table do the same for many reports. Exit code as
+// diff's: 0 equal, 1 different, 2 trouble.
 #include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "report_compare.h"
+#include "change_print.h"
+#include "many_report_runs.h"
 #include "report_load.h"
+#include "standard_output.h"
 
 namespace {
 
-constexpr int EXIT_EQUAL = 0;
-constexpr int EXIT_DIFFERENT = 1;
-constexpr int EXIT_TROUBLE = 2;
-
 const char* const USAGE =
     "usage: wzcompare [--json] OLD NEW\n"
+    "       wzcompare --baseline GOOD [--json] REPORT...\n"
+    "       wzcompare --table [--json] REPORT...\n"
     "Shows what changed from the report OLD to the report NEW (wzresult.txt or wzresult.json).\n"
-    "  --json  the changes as a JSON document\n"
-    "Exit code: 0 the reports are equal, 1 they differ, 2 trouble.\n";
+    "  --json           the changes as a JSON document; with --table, the rows as JSON lines\n"
+    "  --baseline GOOD  each REPORT against the known-good report GOOD: those that differ, then the count\n"
+    "  --table          one CSV row per file line and per device of every REPORT\n"
+    "A REPORT may be a report file, a folder of reports, or @LIST, a file naming one report or folder a line.\n"
+    "Exit code: 0 the reports are equal (--table: all were read), 1 they differ, 2 trouble.\n";
 
 bool load(const char* path, ReportRecord* report) {
     std::string bytes, error;
@@ -34,36 +38,53 @@ bool load(const char* path, ReportRecord* report) {
     return true;
 }
 
+int compare_two(const std::string& old_path, const std::string& new_path, bool json) {
+    ReportRecord old_report, new_report;
+    if (!load(old_path.c_str(), &old_report) || !load(new_path.c_str(), &new_report)) return EXIT_TROUBLE;
+    std::vector<ReportChange> changes = compare_reports(old_report, new_report);
+    if (!write_stdout(json ? changes_json(changes) : changes_text(changes)) || std::fflush(stdout) != 0)
+        return EXIT_TROUBLE;
+    return changes.empty() ? EXIT_EQUAL : EXIT_DIFFERENT;
+}
+
+int usage_trouble(const std::string& why) {
+    std::fprintf(stderr, "wzcompare: %s\n%s", why.c_str(), USAGE);
+    return EXIT_TROUBLE;
+}
+
 int run(int argc, char** argv) {
-    bool json = false, options_done = false;
-    std::vector<const char*> files;
+    bool json = false, table = false, options_done = false;
+    const char* baseline = nullptr;
+    std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (options_done || arg.size() < 2 || arg[0] != '-') {
-            files.push_back(argv[i]);
+            files.push_back(arg);
         } else if (arg == "--") {
             options_done = true;
         } else if (arg == "--json") {
             json = true;
+        } else if (arg == "--table") {
+            table = true;
+        } else if (arg == "--baseline") {
+            if (i + 1 == argc) return usage_trouble("--baseline needs the known-good report");
+            baseline = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(USAGE, stdout);
             return EXIT_EQUAL;
         } else {
-            std::fprintf(stderr, "wzcompare: unknown option %s\n%s", argv[i], USAGE);
-            return EXIT_TROUBLE;
+            return usage_trouble("unknown option " + arg);
         }
     }
+    if (table && baseline) return usage_trouble("--table and --baseline go apart");
+    if ((table || baseline) && files.empty()) return usage_trouble("no report given");
+    if (table) return run_table(files, json);
+    if (baseline) return run_baseline(baseline, files, json);
     if (files.size() != 2) {
         std::fputs(USAGE, stderr);
         return EXIT_TROUBLE;
     }
-    ReportRecord old_report, new_report;
-    if (!load(files[0], &old_report) || !load(files[1], &new_report)) return EXIT_TROUBLE;
-    std::vector<ReportChange> changes = compare_reports(old_report, new_report);
-    std::string text = json ? changes_json(changes) : changes_text(changes);
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-        return EXIT_TROUBLE;
-    return changes.empty() ? EXIT_EQUAL : EXIT_DIFFERENT;
+    return compare_two(files[0], files[1], json);
 }
 
 }  // namespace

@@ -4,11 +4,20 @@
 
 #include "../devices/driver_package.h"
 #include "../report/civil_time.h"
+#include "../report/version_numbers.h"
 #include "../text/utf8.h"
 
 namespace {
 
 Json text_or_null(const std::optional<WideText>& text) { return text ? Json(wide_to_utf8(*text)) : Json(nullptr); }
+
+// A version's four numbers beside its text, under the text's name with
+// "_numbers" added; none when the text is no four numbers.
+void add_version_numbers(const std::optional<WideText>& text, const char* name, Json* json) {
+    if (!text) return;
+    if (std::optional<VersionNumbers> numbers = version_numbers(wide_to_utf8(*text)))
+        (*json)[std::string(name) + "_numbers"] = *numbers;
+}
 
 Json device_state_json(const DeviceDetails& details) {
     if (!details.status_known) return nullptr;
@@ -157,6 +166,8 @@ Json file_line_json(const FileLine& line) {
     json["file_version"] = text_or_null(line.file_version);
     json["file_version_string"] = text_or_null(line.file_version_string);
     json["module_info_version"] = text_or_null(line.module_info_version);
+    add_version_numbers(line.file_version, "file_version", &json);
+    add_version_numbers(line.module_info_version, "module_info_version", &json);
     json["build"] = std::string(1, "RTD"[build_kind(module_line_fields(line))]);
     json["special_build"] = line.special_build;
     if (line.special_build) json["special_build_text"] = text_or_null(line.special_build_text);
@@ -199,7 +210,7 @@ Json driver_package_json(const DriverPackage& package) {
         std::snprintf(text, sizeof text, "%04d-%02d-%02d", package.date->year, package.date->month, package.date->day);
         date = text;
     }
-    return {
+    Json json = {
         {"inf", text_or_null(package.inf_path)},
         {"provider", text_or_null(package.provider)},
         {"date", date},
@@ -207,6 +218,8 @@ Json driver_package_json(const DriverPackage& package) {
         {"matching_id", text_or_null(package.matching_id)},
         {"class", text_or_null(package.setup_class)},
     };
+    add_version_numbers(package.version, "version", &json);
+    return json;
 }
 
 Json service_state_json(const ServiceState& state) {

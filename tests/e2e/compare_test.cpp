@@ -85,6 +85,29 @@ TEST(Compare, TwoRunsDifferInTheReplacedModuleOnly) {
         EXPECT_EQ(changed.exit_code, 1);
         EXPECT_EQ(changed.console, changes);
     }
+
+    // Against a baseline: only the report that differs, with the same
+    // changes under its name, then the count.
+    ToolRun baseline = folder.run_file("wzcompare.exe", {"--baseline", "before.txt", "again.txt", "after.txt"});
+    EXPECT_EQ(baseline.exit_code, 1);
+    EXPECT_EQ(baseline.console, "== after.txt ==\r\n\r\n" + changes + "\r\nAgainst before.txt: 1 equal, 1 different.\r\n");
+
+    // The table: every line ends in one CR LF, though the program's
+    // standard output is in text mode otherwise.
+    ToolRun table = folder.run_file("wzcompare.exe", {"--table", "before.txt", "after.json"});
+    EXPECT_EQ(table.exit_code, 0);
+    EXPECT_EQ(table.console.find("\r\r\n"), std::string::npos) << table.console;
+    // A row: its report and section first, then its path and its facts.
+    auto has_row = [&](const std::string& start, const std::string& facts) {
+        for (std::size_t at = 0, end; (end = table.console.find("\r\n", at)) != std::string::npos; at = end + 2) {
+            std::string line = table.console.substr(at, end - at);
+            if (line.rfind(start, 0) == 0 && line.find("," + module + ",module," + facts) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(has_row("after.json,files,", "1.0.0.0,1,0,0,0,")) << table.console;
+    EXPECT_TRUE(has_row("before.txt,folders,", "5.1.2600.0,5,1,2600,0,")) << table.console;
 }
 
 // One installation in the profiles of two users (two prefixes, USER usera

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "compare/report_compare.h"
+#include "compare/change_print.h"
 #include "compare/report_load.h"
 
 namespace {

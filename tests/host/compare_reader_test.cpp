@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "compare/report_compare.h"
+#include "compare/change_print.h"
 #include "compare/report_load.h"
 #include "compare/report_text_parser.h"
 #include "compare/version_order.h"

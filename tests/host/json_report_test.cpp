@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../tools/schema_check.h"
 #include "json/json_report.h"
 #include "json/json_stream.h"
+#include "report/version_numbers.h"
 #include "text/utf8.h"
 
 namespace {
@@ -70,12 +72,18 @@ TEST(JsonReport, FileLines) {
           "special_build_text":null})j"},
         {full, R"j({"path":"C:\\x\\full.dll","found":true,"module":true,"file_version":"5.1.2600.0",
           "file_version_string":"5.1.2600.0 (xp)","module_info_version":"1.2.3.4","build":"T",
-          "special_build":true,"special_build_text":"private"})j"},
+          "special_build":true,"special_build_text":"private","file_version_numbers":[5,1,2600,0],
+          "module_info_version_numbers":[1,2,3,4]})j"},
         {debug, R"j({"path":"C:\\x\\debug.dll","found":true,"module":true,"file_version":null,
           "file_version_string":null,"module_info_version":null,"build":"D","special_build":true,
           "special_build_text":null})j"},
     };
     for (const auto& c : cases) EXPECT_EQ(plain(file_line_json(c.line)), parsed(c.json)) << c.json;
+    // A version that is no four numbers has none beside it.
+    full.file_version = u"5.1.2600";
+    full.module_info_version = u"1.2.3.4 beta";
+    EXPECT_FALSE(plain(file_line_json(full)).contains("file_version_numbers"));
+    EXPECT_FALSE(plain(file_line_json(full)).contains("module_info_version_numbers"));
 }
 
 // A listed line names its part and where it came from: a [files] entry by
@@ -99,6 +107,32 @@ TEST(JsonReport, ListedLinesNameTheirPartAndSource) {
         expected.update(parsed(c.members));
         EXPECT_EQ(listed, expected) << c.members;
     }
+}
+
+TEST(JsonReport, VersionNumbersAreFourPartsEachWithin32Bits) {
+    const struct {
+        const char* text;
+        std::optional<VersionNumbers> numbers;
+    } cases[] = {
+        {"3.4.2.10", VersionNumbers{3, 4, 2, 10}},
+        {"3.4.10.0", VersionNumbers{3, 4, 10, 0}},
+        {"5.01.2600.0", VersionNumbers{5, 1, 2600, 0}},
+        {"0.0.0.0", VersionNumbers{0, 0, 0, 0}},
+        {"65535.65535.65535.65535", VersionNumbers{65535, 65535, 65535, 65535}},
+        {"4294967295.0.0.1", VersionNumbers{4294967295u, 0, 0, 1}},
+        {"4294967296.0.0.1", std::nullopt},  // beyond 32 bits
+        {"99999999999999999999.0.0.0", std::nullopt},
+        {"1.0.0", std::nullopt},
+        {"1.0.0.0.1", std::nullopt},
+        {"1.0..0", std::nullopt},
+        {"1.0.0.", std::nullopt},
+        {".1.0.0", std::nullopt},
+        {"-1.0.0.0", std::nullopt},
+        {" 1.0.0.0", std::nullopt},
+        {"1.0.0.0 (beta)", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(version_numbers(c.text), c.numbers) << c.text;
 }
 
 // Names from the wide form reach the JSON whole, whatever the code page.
@@ -295,6 +329,8 @@ TEST(JsonReport, OptInDetails) {
     EXPECT_EQ(plain(driver_package_json(package)),
               parsed(R"j({"inf":"oem12.inf","provider":"JC Provider \u03A9mega \u041F\u0440\u043E\r\nclass   : fake","date":"2006-06-21","version":null,"matching_id":null,
                           "class":"Net"})j"));
+    package.version = u"10.0.19041.3636";
+    EXPECT_EQ(plain(driver_package_json(package))["version_numbers"], parsed("[10,0,19041,3636]"));
     EXPECT_EQ(plain(service_state_json(ServiceState{4, 1})),
               parsed(R"j({"start_type":4,"start":"disabled","current_state":1,"status":"stopped"})j"));
     EXPECT_EQ(plain(service_state_json(ServiceState{})),

@@ -1,0 +1,110 @@
+#include "change_print.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Value = std::optional<std::string>;
+
+std::string heading_of(const std::string& section) {
+    if (section == "report") return "Report";
+    if (section == "system") return "Windows info";
+    if (section == "system_details") return "System details";
+    if (section == "problem_devices") return "Problem device info";
+    if (section == "cpuid") return "CPUID info";
+    if (section == "files") return "File info";
+    if (section == "folders") return "Folder info";
+    return "Device info";
+}
+
+std::string value_text(const Value& value) { return value ? *value : "(none)"; }
+
+std::string change_line(const ReportChange& c) {
+    std::string values = value_text(c.old_value) + " -> " + value_text(c.new_value);
+    if (c.order) values += " (" + *c.order + ")";
+    if (c.section == "files" || c.section == "folders") {
+        std::string field = c.subject;
+        if (field.size() < 35) field.append(35 - field.size(), ' ');
+        return field + "\t" + (c.field.empty() ? "" : c.field + ": ") + values;
+    }
+    if (c.section == "cpuid" && !c.subject.empty()) return c.subject + " : " + values;
+    if ((c.section == "devices" || c.section == "problem_devices") && !c.subject.empty()) return "    " + c.subject + " : " + (c.field.empty() ? "" : c.field + ": ") + values;
+    std::string label = c.field;
+    if (label.size() < 9) label.append(9 - label.size(), ' ');
+    return label + ": " + values;
+}
+
+}  // namespace
+
+std::string changes_text(const std::vector<ReportChange>& changes) {
+    if (changes.empty()) return "No change: the reports are equal.\n";
+    std::string text, section;
+    for (const ReportChange& c : changes) {
+        if (c.section != section) {
+            if (!section.empty()) text += "\n";
+            section = c.section;
+            text += heading_of(section) + "\n\n";
+        }
+        text += change_line(c) + "\n";
+    }
+    return text;
+}
+
+namespace {
+
+nlohmann::ordered_json changes_list(const std::vector<ReportChange>& changes) {
+    using json = nlohmann::ordered_json;  // members in the order written
+    json list = json::array();
+    auto value = [](const std::optional<std::string>& v) { return v ? json(*v) : json(nullptr); };
+    for (const ReportChange& c : changes) {
+        json change = {{"section", c.section},
+                       {"subject", c.subject},
+                       {"field", c.field},
+                       {"old", value(c.old_value)},
+                       {"new", value(c.new_value)}};
+        if (c.order) change["order"] = *c.order;
+        list.push_back(std::move(change));
+    }
+    return list;
+}
+
+// Bytes of a text report, or of a file name, that are not UTF-8 become U+FFFD.
+std::string utf8_json(const nlohmann::ordered_json& value, int indent) {
+    return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string changes_json(const std::vector<ReportChange>& changes) {
+    nlohmann::ordered_json document = {{"equal", changes.empty()}, {"changes", changes_list(changes)}};
+    return utf8_json(document, 2) + "\n";
+}
+
+std::string baseline_report_text(const std::string& name, const std::vector<ReportChange>& changes) {
+    return "== " + name + " ==\n\n" + changes_text(changes) + "\n";
+}
+
+std::string baseline_summary_text(const std::string& baseline, const BaselineCounts& counts) {
+    std::string text = "Against " + baseline + ": " + std::to_string(counts.equal) + " equal, " +
+                       std::to_string(counts.different) + " different";
+    if (!counts.not_read.empty()) text += ", " + std::to_string(counts.not_read.size()) + " not read";
+    return text + ".\n";
+}
+
+std::string baseline_json_start(const std::string& baseline) {
+    std::string name = utf8_json(nlohmann::ordered_json(baseline), -1);
+    return "{\"baseline\": " + name + ",\n\"different\": [\n";
+}
+
+std::string baseline_json_report(const std::string& name, const std::vector<ReportChange>& changes, bool first) {
+    nlohmann::ordered_json report = {{"name", name}, {"changes", changes_list(changes)}};
+    return (first ? "" : ",\n") + utf8_json(report, -1);
+}
+
+std::string baseline_json_end(const BaselineCounts& counts) {
+    nlohmann::ordered_json not_read = nlohmann::ordered_json::array();
+    for (const auto& [name, reason] : counts.not_read) not_read.push_back({{"name", name}, {"reason", reason}});
+    return "\n],\n\"equal_count\": " + std::to_string(counts.equal) +
+           ",\n\"different_count\": " + std::to_string(counts.different) + ",\n\"not_read\": " +
+           utf8_json(not_read, -1) + "}\n";
+}

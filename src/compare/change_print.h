@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "report_compare.h"
+
+// The changes in the report's style, under its section headings, one change
+// a line "old -> new", a version's line ending in "(older)" or "(newer)";
+// one line saying so when there is none.
+std::string changes_text(const std::vector<ReportChange>& changes);
+
+// The changes as a JSON document (UTF-8; bytes of a text report that are not
+// UTF-8 become U+FFFD).
+std::string changes_json(const std::vector<ReportChange>& changes);
+
+// wzcompare --baseline: how many reports equal the baseline, how many
+// differ, and each one that could not be read with its reason.
+struct BaselineCounts {
+    std::size_t equal = 0, different = 0;
+    std::vector<std::pair<std::string, std::string>> not_read;
+};
+
+// A report that differs from the baseline: its name as a heading, then its
+// changes as changes_text gives them. The closing line counts them all.
+std::string baseline_report_text(const std::string& name, const std::vector<ReportChange>& changes);
+std::string baseline_summary_text(const std::string& baseline, const BaselineCounts& counts);
+
+// The same as one JSON document, written a report at a time so that no
+// more than one report's changes are held:
+//   {"baseline": NAME, "different": [{"name": ..., "changes": [...]}, ...],
+//    "equal_count": N, "different_count": N, "not_read": [{"name": ..., "reason": ...}]}
+std::string baseline_json_start(const std::string& baseline);
+std::string baseline_json_report(const std::string& name, const std::vector<ReportChange>& changes, bool first);
+std::string baseline_json_end(const BaselineCounts& counts);

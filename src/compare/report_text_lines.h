@@ -1,0 +1,67 @@
+#pragma once
+
+// The lines of a text report, one at a time: the labels and margins its
+// printers write, and readers of the lines whose parts can be told apart.
+// The section reader (report_text_parser.cpp) walks the report with them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report_record.h"
+
+namespace report_text {
+
+
+inline constexpr std::string_view TOOL_LINE = "VO Deze v";
+inline constexpr std::string_view WOW64_LINE = "Running in Wow64";
+inline constexpr std::string_view CREATED_LINE = "Created  : ";
+inline constexpr std::string_view REFUSED_LINE = "VO Deze is executed from invalid path";
+inline constexpr std::string_view MARGIN = "    ";
+inline constexpr std::string_view NOBODY_LINE = "    -- nobody --";
+inline constexpr std::string_view STATE_LINE = "    state   : ";
+inline constexpr std::string_view INSTANCE_LINE = "    instance: ";
+inline constexpr std::string_view SERVICE_LINE = "    service : ";
+inline constexpr std::string_view FILE_LINE = "    file    : ";
+inline constexpr std::string_view SHA256_LINE = "    sha256    : ";
+inline constexpr std::string_view SIGNATURE_LINE = "    signature : ";
+inline constexpr std::string_view SIGNER_LINE = "    signer    : ";
+inline constexpr std::string_view SIGNED_AT_LINE = "    signed at : ";
+inline constexpr std::string_view ISSUER_LINE = "    issuer    : ";
+inline constexpr std::string_view THUMBPRINT_LINE = "    thumbprint: ";
+inline constexpr std::string_view CATALOG_LINE = "    catalog   : ";
+inline constexpr std::string_view PROBLEM_DEVICES = "Problem device info";
+inline constexpr std::string_view SYSTEM_DETAILS = "System details";
+
+bool starts_with(std::string_view text, std::string_view prefix);
+bool ends_with(std::string_view text, std::string_view suffix);
+
+// The lines as views into the text, which outlives the reading.
+std::vector<std::string_view> split_lines(std::string_view text);
+
+bool is_hex(std::string_view text);
+std::uint32_t hex_value(std::string_view text);
+
+// A decimal number as "%i" prints it, or a literal, taken off the text's start.
+bool read_number(std::string_view& text, long long* value);
+bool read_literal(std::string_view& text, std::string_view literal);
+
+// "%i" of an unsigned field prints its bits as a signed number.
+std::uint32_t as_u32(long long value);
+
+// The text, or nothing for "unknown".
+std::optional<std::string> known(std::string_view text);
+
+// A line below a file line (its hash, its signature's lines): false for
+// any other line.
+bool read_trust_line(std::string_view line, FileRecord* file);
+
+// A line of a device's driver package or service state.
+bool read_driver_line(std::string_view line, DeviceDetailsRecord* details);
+
+// A line of the System details section.
+bool read_system_fact(std::string_view line, SystemDetailsRecord* details);
+
+}  // namespace report_text

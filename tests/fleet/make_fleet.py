@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Many machines' JSON reports made from the JSON report of one real run.
+
+    make_fleet.py BASE_JSON OUT_DIR COUNT [--files N] [--seed S]
+
+OUT_DIR gets good.json (the base, unchanged: the known-good machine) and
+pc0001.json ... one per machine, each the base with some facts varied the
+way a fleet varies: net.dll at another version or missing, core.dll's
+module-info version, the driver version of each device in trouble. With
+--files N, every report holds N file lines: the base's folder hits and
+copies of them under other names, as a large machine's scan gives.
+OUT_DIR.changes.json beside OUT_DIR says what was varied on each machine, so that a
+test can check that a comparison finds exactly that.
+"""
+import argparse
+import copy
+import json
+import os
+import random
+
+NET_VERSIONS = ["3.4.2.10", "3.4.10.0", "3.4.1.7", "3.4.2.9", "3.4.2.11", "2.9.0.0", "10.0.0.0", "5.1.2600.0"]
+CORE_INFO_VERSIONS = ["2.0.0.255", "2.0.0.256", "2.1.0.0"]
+DRIVER_VERSIONS = [None, "1.0.0.0", "1.2.0.0", "10.0.19041.1", "10.0.19041.1000"]
+
+
+def numbers(version):
+    return [int(part) for part in version.split(".")]
+
+
+def ends_with(path, name):
+    return path.lower().endswith("\\" + name)
+
+
+def set_version(line, member, version):
+    line[member] = version
+    line[member + "_numbers"] = numbers(version)
+
+
+def make_missing(line):
+    """The [files] line of a file that is not there: its entry as listed."""
+    return {"path": line["path"], "found": False, "module": False, "file_version": None, "file_version_string": None,
+            "module_info_version": None, "build": None, "special_build": False, "special_build_text": None,
+            "part": line["part"]}
+
+
+def widen(doc, count):
+    """Folder hits copied under other names until the report holds count file lines."""
+    hits = [f for f in doc["files"] if f["part"] == "folders"]
+    n = 0
+    while len(doc["files"]) < count:
+        line = copy.deepcopy(hits[n % len(hits)])
+        folder, name = line["path"].rsplit("\\", 1)
+        line["path"] = "%s\\lib%05d_%s" % (folder, n, name)
+        doc["files"].append(line)
+        n += 1
+
+
+def vary(base, rnd):
+    doc = copy.deepcopy(base)
+    varied = {}
+    net_files = [f for f in doc["files"] if ends_with(f["path"], "net.dll")]
+    if rnd.random() < 0.1:
+        varied["net.dll"] = None
+        doc["files"] = [make_missing(f) if f["part"] == "files" and ends_with(f["path"], "net.dll") else f
+                        for f in doc["files"] if not (f["part"] == "folders" and ends_with(f["path"], "net.dll"))]
+    else:
+        version = rnd.choice(NET_VERSIONS)
+        varied["net.dll"] = version
+        for f in net_files:
+            set_version(f, "file_version", version)
+    if rnd.random() < 0.3:
+        version = rnd.choice(CORE_INFO_VERSIONS)
+        varied["core.dll module_info_version"] = version
+        for f in doc["files"]:
+            if ends_with(f["path"], "core.dll"):
+                set_version(f, "module_info_version", version)
+    varied["driver versions"] = {}
+    for device in doc.get("problem_devices") or []:
+        package = device["details"].get("package")
+        if package is None:
+            continue
+        version = rnd.choice(DRIVER_VERSIONS)
+        varied["driver versions"][device["hardware_id"]] = version
+        package["version"] = version
+        package.pop("version_numbers", None)
+        if version is not None:
+            package["version_numbers"] = numbers(version)
+    return doc, varied
+
+
+def write_report(doc, path):
+    """In wzinfo's own layout: a top-level member a line, a list's items a line each."""
+    def compact(value):
+        return json.dumps(value, separators=(",", ":"), ensure_ascii=False)
+
+    members = []
+    for name, value in doc.items():
+        if isinstance(value, list) and value:
+            members.append(compact(name) + ":[\n" + ",\n".join(compact(item) for item in value) + "]")
+        else:
+            members.append(compact(name) + ":" + compact(value))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("{" + ",\n".join(members) + "}\n")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("base")
+    parser.add_argument("out")
+    parser.add_argument("count", type=int)
+    parser.add_argument("--files", type=int, default=0)
+    parser.add_argument("--seed", type=int, default=30)
+    args = parser.parse_args()
+    with open(args.base, encoding="utf-8") as f:
+        base = json.load(f)
+    if args.files:
+        widen(base, args.files)
+    os.makedirs(args.out, exist_ok=True)
+    rnd = random.Random(args.seed)
+    write_report(base, os.path.join(args.out, "good.json"))
+    manifest = {}
+    for i in range(1, args.count + 1):
+        doc, varied = vary(base, rnd)
+        name = "pc%04d.json" % i
+        manifest[name] = varied
+        write_report(doc, os.path.join(args.out, name))
+    with open(os.path.join(args.out, "..", os.path.basename(os.path.normpath(args.out)) + ".changes.json"), "w") as f:
+        json.dump(manifest, f, indent=1)
+
+
+if __name__ == "__main__":
+    main()
