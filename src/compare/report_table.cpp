@@ -43,7 +43,12 @@ void fill_device(const DeviceLine& device, const DeviceDetailsRecord* details, T
 
 }  // namespace
 
-std::string report_label(const ReportRecord&, const std::string& file_name) { return file_name; }
+std::string report_label(const ReportRecord& report, const std::string& file_name) {
+    // A redacted report (redact=1) names its machine by the identifier alone.
+    if (report.machine) return *report.machine;
+    if (report.machine_id) return *report.machine_id;
+    return file_name;
+}
 
 std::vector<TableRow> table_rows(const ReportRecord& report, const std::string& machine) {
     std::vector<TableRow> rows;

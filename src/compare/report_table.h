@@ -26,8 +26,9 @@ struct TableRow {
     std::optional<std::string> driver_version;  // the driver package's version
 };
 
-// What names a report in the table and under --baseline: its file name as
-// it was given (a machine name where the report carries one takes its place).
+// What names a report in the table and under --baseline: its machine's name
+// where it carries one (identity=1), else the machine's identifier (a
+// redacted report's), else its file name as it was given.
 std::string report_label(const ReportRecord& report, const std::string& file_name);
 
 // The report's rows in its order: [files] lines, folder hits, matched

@@ -18,7 +18,8 @@ import re
 import subprocess
 import sys
 
-BASELINE = "reports/good.json"
+BASELINE_FILE = "reports/good.json"
+BASELINE = "GOOD-PC"  # its machine, which names it in the table and in --baseline
 QUESTIONS = ["older", "versions", "trouble", "baseline"]
 
 
@@ -53,12 +54,20 @@ def printed_id(hardware_id):
     return hardware_id.replace("&", " ").replace("\\", " ")
 
 
+def machine_of(doc, file_name):
+    """What names a report: its machine where it carries one, else its file."""
+    return (doc.get("machine") or {}).get("name") or "reports/" + file_name
+
+
 def load_reports(work):
-    reports = {}
+    """Each report under the name of its machine, and the machine of each file."""
+    reports, machines = {}, {}
     for name in sorted(os.listdir(os.path.join(work, "reports"))):
         with open(os.path.join(work, "reports", name), encoding="utf-8") as f:
-            reports["reports/" + name] = json.load(f)
-    return reports
+            doc = json.load(f)
+        machines[name] = machine_of(doc, name)
+        reports[machines[name]] = doc
+    return reports, machines
 
 
 def is_net(path):
@@ -152,9 +161,9 @@ def run_postgresql(work, blocks):
     return answers
 
 
-def check_baseline(wzcompare, work, reports, manifest, expected_machines):
+def check_baseline(wzcompare, work, reports, machines, manifest, expected_machines):
     """wzcompare --baseline names exactly what make_fleet.py varied."""
-    run = subprocess.run([wzcompare, "--baseline", BASELINE, "--json", "reports"], cwd=work, capture_output=True)
+    run = subprocess.run([wzcompare, "--baseline", BASELINE_FILE, "--json", "reports"], cwd=work, capture_output=True)
     problems = []
     if run.returncode != 1:
         problems.append("--baseline exit %d: %s" % (run.returncode, run.stderr.decode()))
@@ -172,7 +181,7 @@ def check_baseline(wzcompare, work, reports, manifest, expected_machines):
         return None if numbers(old) == numbers(new) else "older" if numbers(new) < numbers(old) else "newer"
 
     for name, varied in manifest.items():
-        machine = "reports/" + name
+        machine = machines[name]
         want = set()
         if varied["net.dll"] is None:
             want |= {("files", net["path"], "", None), ("files", net["path"], "sha256", None),
@@ -211,7 +220,7 @@ def main():
     with open(os.path.join(work, "fleet.csv"), "wb") as f:
         f.write(table.stdout)
     answers = run_sqlite(work, blocks) if engine == "sqlite" else run_postgresql(work, blocks)
-    reports = load_reports(work)
+    reports, machines = load_reports(work)
     direct = direct_answers(reports)
     problems = []
     for q in QUESTIONS:
@@ -222,7 +231,7 @@ def main():
             problems.append("%s: the reports give no answer to check" % q)
     with open(os.path.join(work, "reports.changes.json"), encoding="utf-8") as f:
         manifest = json.load(f)
-    problems += check_baseline(wzcompare, work, reports, manifest, direct["baseline"])
+    problems += check_baseline(wzcompare, work, reports, machines, manifest, direct["baseline"])
     for p in problems:
         print("FAIL:", p[:3000])
     print("%s: %d reports, %d table rows; %s" % (engine, len(reports), table.stdout.count(b"\r\n") - 1,

@@ -3,9 +3,10 @@
 
     make_fleet.py BASE_JSON OUT_DIR COUNT [--files N] [--seed S]
 
-OUT_DIR gets good.json (the base, unchanged: the known-good machine) and
-pc0001.json ... one per machine, each the base with some facts varied the
-way a fleet varies: net.dll at another version or missing, core.dll's
+OUT_DIR gets good.json (the base, unchanged: the known-good machine
+GOOD-PC) and pc0001.json ... one per machine (PC0001 ...), each naming its
+machine as identity=1 does, with an identifier of its own, and the base
+with some facts varied the way a fleet varies: net.dll at another version or missing, core.dll's
 module-info version, the driver version of each device in trouble. With
 --files N, every report holds N file lines: the base's folder hits and
 copies of them under other names, as a large machine's scan gives.
@@ -17,6 +18,7 @@ import copy
 import json
 import os
 import random
+import uuid
 
 NET_VERSIONS = ["3.4.2.10", "3.4.10.0", "3.4.1.7", "3.4.2.9", "3.4.2.11", "2.9.0.0", "10.0.0.0", "5.1.2600.0"]
 CORE_INFO_VERSIONS = ["2.0.0.255", "2.0.0.256", "2.1.0.0"]
@@ -53,6 +55,18 @@ def widen(doc, count):
         line["path"] = "%s\\lib%05d_%s" % (folder, n, name)
         doc["files"].append(line)
         n += 1
+
+
+def with_identity(doc, name, rnd):
+    """The machine's name and identifier, where identity=1 puts them: after the header."""
+    named = {}
+    for member, value in doc.items():
+        if member == "machine":
+            continue
+        named[member] = value
+        if member == "wow64":
+            named["machine"] = {"name": name, "id": str(uuid.UUID(int=rnd.getrandbits(128)))}
+    return named
 
 
 def vary(base, rnd):
@@ -117,10 +131,11 @@ def main():
         widen(base, args.files)
     os.makedirs(args.out, exist_ok=True)
     rnd = random.Random(args.seed)
-    write_report(base, os.path.join(args.out, "good.json"))
+    write_report(with_identity(base, "GOOD-PC", rnd), os.path.join(args.out, "good.json"))
     manifest = {}
     for i in range(1, args.count + 1):
         doc, varied = vary(base, rnd)
+        doc = with_identity(doc, "PC%04d" % i, rnd)
         name = "pc%04d.json" % i
         manifest[name] = varied
         write_report(doc, os.path.join(args.out, name))

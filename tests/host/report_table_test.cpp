@@ -19,6 +19,16 @@ TEST(ReportTable, HeaderNamesEveryColumnOnceAndEndsInCrLf) {
               "driver_version,driver_version_1,driver_version_2,driver_version_3,driver_version_4\r\n");
 }
 
+// identity=1 names the machine; a redacted report carries its identifier alone.
+TEST(ReportTable, AReportIsNamedByItsMachineWhereItCarriesOne) {
+    ReportRecord report;
+    EXPECT_EQ(report_label(report, "reports\\pc7.json"), "reports\\pc7.json");
+    report.machine_id = "0f9c5a4e-3b1d-4c77-9a51-6f2d8e0b1c23";
+    EXPECT_EQ(report_label(report, "reports\\pc7.json"), "0f9c5a4e-3b1d-4c77-9a51-6f2d8e0b1c23");
+    report.machine = "PC7";
+    EXPECT_EQ(report_label(report, "reports\\pc7.json"), "PC7");
+}
+
 TEST(ReportTable, CsvFieldsAreQuotedOnlyWhereRfc4180AsksAndEmptyTextIsNotAbsence) {
     const struct {
         std::optional<std::string> path;
