@@ -184,6 +184,12 @@ TEST_P(Redaction, NoNameOfTheUserTheComputerOrTheDomainLeavesTheMachine) {
     const std::string r = redacted.run.report;
     EXPECT_NE(r.find("\r\nRedacted : user, computer and domain names masked\r\n\r\nMachine  : "), std::string::npos);
     EXPECT_NE(plain.run.report.find("\r\nComputer : QZHOST-7731\r\nMachine  : "), std::string::npos);
+    // The installation's identifier, the same with and without redact=1.
+    std::smatch plain_id, redacted_id;
+    const std::regex id_line("\r\nMachine  : ([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})\r\n");
+    ASSERT_TRUE(std::regex_search(plain.run.report, plain_id, id_line));
+    ASSERT_TRUE(std::regex_search(r, redacted_id, id_line));
+    EXPECT_EQ(plain_id[1], redacted_id[1]);
     for (const char* line :
          {"%USERPROFILE%\\AppData\\Local\\App\\core.dll\t5.1.2600.0 : 5.1.2600.0 (xpsp.080413-2111) : unknown [R]",
           "%USERPROFILE%\\Documents\\App\\doc.dll", "%USERPROFILE%\\AppData\\Roaming\\App\\roam.dll",
