@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "../report/report_output.h"
-
 bool device_in_trouble(std::uint32_t status) {
     if (status & NODE_HAS_PROBLEM) return true;
     return (status & NODE_DRIVER_LOADED) && !(status & NODE_STARTED);
@@ -49,10 +47,4 @@ std::string problem_devices_section(bool listed, const ProblemDeviceReport& repo
     // Without the device list nothing can be told, not even "none".
     if (!listed) return std::string(PROBLEM_DEVICES_HEADING) + "    unknown\n\n";
     return problem_devices_text(report);
-}
-
-bool report_problem_devices(const DevicePort& port, bool details, ProblemDeviceReport* report) {
-    bool listed = gather_problem_devices(port, report, details);
-    report_print("%s", problem_devices_section(listed, *report).c_str());
-    return listed;
 }

@@ -34,7 +34,3 @@ std::string problem_devices_text(const ProblemDeviceReport& report);
 // The whole section: "unknown" in it when the device list could not be had
 // (listed false).
 std::string problem_devices_section(bool listed, const ProblemDeviceReport& report);
-
-// Gathers the section into *report and prints it; "unknown" in it, and
-// false, when no device set can be had.
-bool report_problem_devices(const DevicePort& port, bool details, ProblemDeviceReport* report);

@@ -11,6 +11,7 @@
 #include "../files/path_normalize.h"
 #include "../privacy/redactor.h"
 #include "../support/owned.h"
+#include "../support/platform_text_windows.h"
 #include "../support/windows_handles.h"
 #include "../text/text_codec.h"
 #include "file_collection.h"
@@ -22,13 +23,7 @@ namespace {
 
 // The current directory, or nothing.
 std::optional<WideText> current_directory() {
-    DWORD needed = GetCurrentDirectoryW(0, nullptr);
-    if (needed == 0) return std::nullopt;
-    WideText text(needed, L'\0');
-    DWORD written = GetCurrentDirectoryW(needed, text.data());
-    if (written == 0 || written >= needed) return std::nullopt;
-    text.resize(written);
-    return text;
+    return platform_text([](wchar_t* text, DWORD size) { return GetCurrentDirectoryW(size, text); });
 }
 
 // True when a normalised [exfolders] entry names the current directory. A

@@ -6,28 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/platform_text_windows.h"
 #include "../support/windows_handles.h"
 
 namespace {
 
 std::wstring environment_text(const wchar_t* name) {
-    DWORD needed = GetEnvironmentVariableW(name, nullptr, 0);
-    if (needed == 0) return {};
-    std::wstring text(needed, L'\0');
-    DWORD written = GetEnvironmentVariableW(name, text.data(), needed);
-    if (written == 0 || written >= needed) return {};
-    text.resize(written);
-    return text;
-}
-
-std::wstring computer_name(COMPUTER_NAME_FORMAT format) {
-    DWORD size = 0;
-    GetComputerNameExW(format, nullptr, &size);
-    if (size == 0) return {};
-    std::wstring text(size, L'\0');
-    if (!GetComputerNameExW(format, text.data(), &size)) return {};
-    text.resize(size);
-    return text;
+    return platform_text([name](wchar_t* text, DWORD size) { return GetEnvironmentVariableW(name, text, size); })
+        .value_or(std::wstring());
 }
 
 // A userenv function that fills a buffer whose size it asks for first
@@ -67,13 +53,8 @@ std::wstring user_profile(HMODULE userenv, HMODULE advapi) {
 }
 
 std::wstring short_path(const std::wstring& path) {
-    DWORD needed = GetShortPathNameW(path.c_str(), nullptr, 0);
-    if (needed == 0) return {};
-    std::wstring text(needed, L'\0');
-    DWORD written = GetShortPathNameW(path.c_str(), text.data(), needed);
-    if (written == 0 || written >= needed) return {};
-    text.resize(written);
-    return text;
+    return platform_text([&path](wchar_t* text, DWORD size) { return GetShortPathNameW(path.c_str(), text, size); })
+        .value_or(std::wstring());
 }
 
 std::wstring last_name(std::wstring path) {

@@ -1,14 +1,13 @@
 #include <windows.h>
 
 #include "../support/advapi_windows.h"
+#include "../support/platform_text_windows.h"
 #include "machine_identity.h"
 
 void gather_machine_identity(MachineIdentity* identity) {
     if (identity->name_shown) {
-        wchar_t name[MAX_COMPUTERNAME_LENGTH + 1];
-        DWORD size = sizeof name / sizeof name[0];
-        if (GetComputerNameExW(ComputerNameNetBIOS, name, &size) && size > 0)
-            identity->computer_name = WideText(name, name + size);
+        std::wstring name = computer_name(ComputerNameNetBIOS);
+        if (!name.empty()) identity->computer_name = WideText(name.begin(), name.end());
     }
     // Read from the 64-bit view by both programs: the 32-bit view has no
     // copy of its own on every system.

@@ -95,28 +95,25 @@ struct Outputs {
     std::string schema_faults;
 };
 
-Outputs run_named(Mode mode, const std::string& prefix, const std::string& user, const std::string& ini,
-                  RunFolder* kept = nullptr) {
+// Runs the program in the folder as the user, in that user's prefix.
+Outputs run_as_user(const RunFolder& folder, Mode mode, const std::string& prefix, const std::string& user) {
+    std::vector<std::string> env = prefix_env(prefix);
+    env.push_back("USER=" + user);
+    Outputs out;
+    out.run = folder.run(program_of(mode), env);
+    out.json = read_file_bytes(folder.path() + "/wzresult.json");
+    out.schema_faults = schema_faults({folder.path() + "/wzresult.json"});
+    return out;
+}
+
+Outputs run_named(Mode mode, const std::string& prefix, const std::string& user, const std::string& ini) {
     Scenario s;
     if (mode != Mode::hand_off) s = alone(program_of(mode), s);
     s.host_name = HOST_NAME;
     s.has_config = true;
     s.config = ini;
-    std::vector<std::string> env = prefix_env(prefix);
-    env.push_back("USER=" + user);
-    Outputs out;
-    auto run_in = [&](RunFolder& folder) {
-        out.run = folder.run(program_of(mode), env);
-        out.json = read_file_bytes(folder.path() + "/wzresult.json");
-        out.schema_faults = schema_faults({folder.path() + "/wzresult.json"});
-    };
-    if (kept) {
-        run_in(*kept);
-    } else {
-        RunFolder folder(s);
-        run_in(folder);
-    }
-    return out;
+    RunFolder folder(s);
+    return run_as_user(folder, mode, prefix, user);
 }
 
 // ASCII letters and the Cyrillic capitals of UTF-8 in lower case; every
@@ -229,7 +226,7 @@ TEST(RedactionCompare, TwoUsersReportsOfTheSameFilesCompareEqual) {
     RunFolder folder(s);
     auto run_as = [&](const std::string& prefix, const std::string& user, bool redact, const std::string& saved) {
         std::ofstream(folder.path() + "/wzinfo.ini", std::ios::binary) << config(redact, user, false);
-        run_named(Mode::x64, prefix, user, "", &folder);
+        run_as_user(folder, Mode::x64, prefix, user);
         fs::rename(folder.path() + "/wzresult.txt", folder.path() + "/" + saved);
     };
     run_as("named1", USER_NAME, true, "first.txt");

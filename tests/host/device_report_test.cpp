@@ -573,11 +573,10 @@ TEST(ProblemDevices, NoneAndNoDeviceList) {
     FakeTree tree = sample_tree();
     set_state(tree.devices[4], 0x0000000Au);
     EXPECT_EQ(problem_text(tree, true), "Problem device info\n\n    none\n\n");
-    CapturedReport capture;
     tree.set_available = false;
     ProblemDeviceReport record;
-    EXPECT_FALSE(report_problem_devices(tree.port(), false, &record));
-    EXPECT_EQ(capture.both(), "Problem device info\n\n    unknown\n\n");
+    EXPECT_FALSE(gather_problem_devices(tree.port(), &record, false));
+    EXPECT_EQ(problem_devices_section(false, record), "Problem device info\n\n    unknown\n\n");
 }
 
 TEST(ProblemDevices, DetailsAddTheDriverBlock) {
