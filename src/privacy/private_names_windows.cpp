@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/advapi_windows.h"
 #include "../support/platform_text_windows.h"
 #include "../support/windows_handles.h"
 
@@ -31,13 +32,12 @@ std::wstring userenv_folder(HMODULE userenv, const char* function_name) {
     return text;
 }
 
-std::wstring user_profile(HMODULE userenv, HMODULE advapi) {
+std::wstring user_profile(HMODULE userenv) {
     using ProfileFolder = BOOL(WINAPI*)(HANDLE, LPWSTR, LPDWORD);
     auto profile_folder = platform_function<ProfileFolder>(userenv, "GetUserProfileDirectoryW");
-    auto open_token = platform_function<decltype(&OpenProcessToken)>(advapi, "OpenProcessToken");
     HANDLE token = nullptr;
     std::wstring text;
-    if (profile_folder && open_token && open_token(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    if (profile_folder && advapi().loaded && advapi().open_process_token(GetCurrentProcess(), TOKEN_QUERY, &token)) {
         DWORD size = 0;
         profile_folder(token, nullptr, &size);
         if (size > 0) {
@@ -99,11 +99,10 @@ WideText wide(const std::wstring& text) { return WideText(text.begin(), text.end
 
 RedactionNames gather_redaction_names() {
     RedactionNames names;
-    // Both libraries are loaded for this run alone: every other run goes
-    // without them.
+    // userenv is loaded for this run alone, advapi32 when first asked: every
+    // other run goes without them.
     UniqueLibrary userenv(load_system_library(L"userenv.dll"));
-    UniqueLibrary advapi(load_system_library(L"advapi32.dll"));
-    std::wstring profile = user_profile(userenv.get(), advapi.get());
+    std::wstring profile = user_profile(userenv.get());
     if (!profile.empty()) {
         names.user_profiles.push_back(wide(profile));
         std::wstring alias = short_path(profile);
@@ -117,9 +116,7 @@ RedactionNames gather_redaction_names() {
     // computer's name, and the first kind a name is given keeps it.
     wchar_t user[256 + 1];
     DWORD user_size = sizeof user / sizeof user[0];
-    using UserName = BOOL(WINAPI*)(LPWSTR, LPDWORD);
-    auto get_user_name = platform_function<UserName>(advapi.get(), "GetUserNameW");
-    if (get_user_name && get_user_name(user, &user_size)) add(MaskedKind::user_name, user);
+    if (advapi().loaded && advapi().get_user_name(user, &user_size)) add(MaskedKind::user_name, user);
     add(MaskedKind::user_name, environment_text(L"USERNAME"));
     add(MaskedKind::user_name, last_name(profile));
 

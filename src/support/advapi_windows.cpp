@@ -15,7 +15,9 @@ const Advapi& advapi() {
                    look_up_function(module, "OpenServiceW", &f.open_service) &&
                    look_up_function(module, "QueryServiceConfigW", &f.query_service_config) &&
                    look_up_function(module, "QueryServiceStatusEx", &f.query_service_status) &&
-                   look_up_function(module, "CloseServiceHandle", &f.close_service);
+                   look_up_function(module, "CloseServiceHandle", &f.close_service) &&
+                   look_up_function(module, "OpenProcessToken", &f.open_process_token) &&
+                   look_up_function(module, "GetUserNameW", &f.get_user_name);
         return f;
     }();
     return functions;

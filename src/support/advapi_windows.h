@@ -24,6 +24,8 @@ struct Advapi {
     decltype(&QueryServiceConfigW) query_service_config = nullptr;
     decltype(&QueryServiceStatusEx) query_service_status = nullptr;
     decltype(&CloseServiceHandle) close_service = nullptr;
+    decltype(&OpenProcessToken) open_process_token = nullptr;
+    decltype(&GetUserNameW) get_user_name = nullptr;
 };
 
 // Loaded once, from the system folder; the library stays loaded for the
