@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,9 @@ struct KeptRun {
 // One run of the 64-bit program with the settings; its reports kept as
 // name.txt and name.json.
 KeptRun run_kept(RunFolder& folder, const std::string& settings, const std::string& name) {
-    std::ofstream(folder.path() + "/wzinfo.ini", std::ios::binary | std::ios::trunc)
-        << "[general]\r\njson=1\r\n" + settings + FOLDERS + DEVICES;
+    std::string config = "[general]\r\njson=1\r\n" + settings + FOLDERS + DEVICES;
+    for (std::size_t at; (at = config.find("{dir}")) != std::string::npos;) config.replace(at, 5, folder.windows_path());
+    std::ofstream(folder.path() + "/wzinfo.ini", std::ios::binary | std::ios::trunc) << config;
     KeptRun run;
     run.tool = folder.run(Program::x64);
     fs::path dir(folder.path());
