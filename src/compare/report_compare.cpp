@@ -7,6 +7,7 @@
 #include <set>
 
 #include "../devices/device_report.h"
+#include "folder_outcomes.h"
 #include "version_order.h"
 
 namespace {
@@ -475,6 +476,7 @@ std::vector<ReportChange> compare_reports(const ReportRecord& a, const ReportRec
     out.section("files");
     compare_file_list(a.files, b.files, out);
     out.section("folders");
+    compare_folder_outcomes(a, b, &changes);
     compare_file_list(a.folders, b.folders, out);
     compare_devices(a, b, out);
     compare_problem_devices(a, b, out);

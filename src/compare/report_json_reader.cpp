@@ -334,6 +334,13 @@ DeviceMatchRecord read_match(const json& m, const std::string& pattern, const st
     return match;
 }
 
+std::vector<FolderScanOutcome> read_folder_scans(const json& list) {
+    std::vector<FolderScanOutcome> scans;
+    for (const json& f : array(list))
+        scans.push_back({f.at("entry").get<std::string>(), f.at("outcome").get<std::string>(), u64(f.at("hits"))});
+    return scans;
+}
+
 void read_file_entry(const json& f, ReportRecord* report) {
     std::string part = f.at("part").get<std::string>();
     (part == "folders" ? report->folders : report->files).push_back(read_file(f));
@@ -402,6 +409,7 @@ void read_document(const json& doc, ReportRecord* report) {
     if (!doc.at("cpuid").is_null()) report->cpuid = read_cpuid(doc.at("cpuid"));
     if (const json* details = member(doc, "system_details")) report->system_details = read_system_details(*details);
     report->refused = doc.at("refused").get<bool>();
+    if (const json* folders = member(doc, "folders")) report->folder_scans = read_folder_scans(*folders);
     // The parser took every entry object out of the lists; what is left
     // there is refused here.
     for (const json& f : array(doc.at("files"))) read_file_entry(f, report);

@@ -167,6 +167,15 @@ inline constexpr const char* SYSTEM_DRIVE_FACT = "Sys drive";
 inline constexpr const char* DRIVE_SIZE_FACT = "Drive size";
 inline constexpr const char* DRIVE_FREE_FACT = "Drive free";
 
+// What became of one [folders] entry, where the report tells it (the JSON
+// does, the text does not): the entry as written, the outcome's name
+// ("scanned", "folder not found", ...) and the number of hits.
+struct FolderScanOutcome {
+    std::string entry;
+    std::string outcome;
+    std::uint64_t hits = 0;
+};
+
 struct ReportRecord {
     std::string tool_version;
     std::optional<std::string> created;  // never compared
@@ -182,6 +191,7 @@ struct ReportRecord {
     bool refused = false;  // run from a forbidden folder
     std::vector<FileRecord> files;    // [files] entries
     std::vector<FileRecord> folders;  // the folder scans' hits
+    std::optional<std::vector<FolderScanOutcome>> folder_scans;  // one per [folders] entry
     std::vector<DeviceMatchRecord> devices;
     std::optional<ProblemDevicesRecord> problem_devices;
     // Lines of a text report that fit nowhere (a damaged or edited report).

@@ -157,6 +157,7 @@ void handle_line(RunConfig* config, Section section, const Line& entry) {
             read_switch(line, "signatures", &config->signatures);
             read_switch(line, "redact", &config->redact);
             read_switch(line, "identity", &config->identity);
+            read_switch(line, "ignorecase", &config->ignorecase);
             break;
         case Section::folders:
             add_folder(config, entry);

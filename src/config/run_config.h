@@ -35,6 +35,7 @@ struct RunConfig {
     bool signatures = false;     // each existing file's signature verdict and signer
     bool redact = false;         // user, computer and domain names masked in the report
     bool identity = false;       // the computer name and the machine's identifier below the header
+    bool ignorecase = false;     // [folders] masks and [devices] patterns matched in any letter case
     StringList folder_paths;
     StringList folder_masks;   // item i belongs to folder_paths item i
     StringList files;

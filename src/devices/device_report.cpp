@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../files/wildcard_match.h"
 #include "../report/report_format.h"
 #include "../report/report_output.h"
 #include "../text/text_codec.h"
@@ -26,6 +27,20 @@ bool id_list_contains(const WideText& ids, const char* pattern) {
         if (end == std::string::npos) end = list.size();
         if (end == at) break;  // the empty string that ends the list
         if (list.substr(at, end - at).find(pattern) != std::string::npos) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+// The same in any letter case: the list and the pattern compared in upper
+// case, in UTF-16, where the table maps every code unit.
+bool id_list_contains_any_case(const WideText& ids, const WideText& upper_pattern, const WideChar* upper_case) {
+    std::size_t at = 0;
+    while (at < ids.size() && ids[at] != 0) {
+        std::size_t end = ids.find(WideChar(0), at);
+        if (end == WideText::npos) end = ids.size();
+        if (upper_case_text(ids.substr(at, end - at).c_str(), upper_case).find(upper_pattern) != WideText::npos)
+            return true;
         at = end + 1;
     }
     return false;
@@ -130,15 +145,18 @@ int get_device_property(const DevicePort& port, DeviceSet set, const DeviceRecor
 }
 
 std::int32_t find_next_device(const DevicePort& port, DeviceSet set, const char* pattern, DeviceRecord* current,
-                              std::int32_t start_index) {
+                              std::int32_t start_index, const WideChar* upper_case) {
     if (!pattern || !*pattern) return -3;
     if (start_index < 0) return -1;
+    WideText upper_pattern;
+    if (upper_case) upper_pattern = upper_case_text(ansi_to_wide_text(pattern).c_str(), upper_case);
     WideText ids;
     for (std::int32_t member = start_index; port.enumerate(set, member, current); ++member) {
         int read = get_device_property(port, set, *current, PROPERTY_HARDWARE_ID, &ids);
         if (read == -1) continue;
         if (read != 0) return -2;
-        if (id_list_contains(ids, pattern)) return member;
+        bool found = upper_case ? id_list_contains_any_case(ids, upper_pattern, upper_case) : id_list_contains(ids, pattern);
+        if (found) return member;
     }
     return -1;
 }
@@ -266,15 +284,15 @@ WideText service_binary_path(const WideText& image_path, const WideText& system_
 }
 
 bool gather_device_report(const DevicePort& port, const char* id_pattern, const char* options,
-                          DeviceEntryReport* report, bool details) {
+                          DeviceEntryReport* report, bool details, const WideChar* upper_case) {
     report->matches.clear();
     if (!id_pattern) return false;
     DeviceSet set = port.open_set();
     if (!set) return false;
     std::int32_t limit = device_count(port, set);
     DeviceRecord current;
-    for (std::int32_t m = find_next_device(port, set, id_pattern, &current, 0); m >= 0;
-         m = find_next_device(port, set, id_pattern, &current, m + 1)) {
+    for (std::int32_t m = find_next_device(port, set, id_pattern, &current, 0, upper_case); m >= 0;
+         m = find_next_device(port, set, id_pattern, &current, m + 1, upper_case)) {
         std::string wanted(",");
         wanted += options ? options : "";
         wanted += ',';

@@ -57,8 +57,10 @@ struct DeviceEntryReport {
 // Walks the device set for one entry ("P" asks for the parent chain,
 // "N<level>" for a neighbourhood). False when id_pattern is null or no device
 // set can be had. Every walk ends, whatever tree the platform describes.
+// upper_case (may be null) is the platform's upper-case table of the UTF-16
+// code units: the pattern then matches the IDs in any letter case.
 bool gather_device_report(const DevicePort& port, const char* id_pattern, const char* options,
-                          DeviceEntryReport* report, bool details = false);
+                          DeviceEntryReport* report, bool details = false, const WideChar* upper_case = nullptr);
 
 // The driver part of the details: service, its binary's line, the driver
 // package and the service's state. The node status is left as it is.
@@ -99,9 +101,10 @@ int report_device(const DevicePort& port, const char* id_pattern, const char* op
 
 // Member index of the first device at or after start_index whose hardware-ID
 // list contains pattern, left in *current; -1 none, -2 a hardware-ID list
-// that cannot be read, -3 an empty pattern.
+// that cannot be read, -3 an empty pattern. With upper_case (see
+// gather_device_report) in any letter case.
 std::int32_t find_next_device(const DevicePort& port, DeviceSet set, const char* pattern, DeviceRecord* current,
-                              std::int32_t start_index);
+                              std::int32_t start_index, const WideChar* upper_case = nullptr);
 
 // Member index of the device with this instance handle, left in *current; -1 none.
 std::int32_t find_member_index(const DevicePort& port, DeviceSet set, std::uint32_t dev_inst, DeviceRecord* current);

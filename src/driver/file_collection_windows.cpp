@@ -58,7 +58,8 @@ std::size_t status_line_width() {
 
 }  // namespace
 
-bool collect_folder_hits(const RunConfig& config, FileList* files, bool show_status, Redactor* redactor) {
+bool collect_folder_hits(const RunConfig& config, FileList* files, std::vector<FolderScanRecord>* outcomes,
+                         const WideChar* upper_case, bool show_status, Redactor* redactor) {
     struct Shown {
         ScanStatus status;
         Redactor* redactor;
@@ -82,18 +83,38 @@ bool collect_folder_hits(const RunConfig& config, FileList* files, bool show_sta
     for (std::size_t i = 0; here && !invalid && i < paths.excluded_folders.size(); ++i)
         invalid = excluded(*here, paths.excluded_folders[i]);
 
+    outcomes->clear();
+    for (std::size_t i = 0; i < paths.folder_paths.size(); ++i) {
+        FolderScanRecord record;
+        record.entry = i < paths.folder_entries.size() ? paths.folder_entries[i] : paths.folder_paths[i];
+        record.folder = paths.folder_paths[i];
+        record.mask = paths.folder_masks[i];
+        outcomes->push_back(std::move(record));
+    }
+
     for (std::size_t i = 0; !invalid && i < paths.folder_paths.size(); ++i) {
+        FolderScanRecord& record = (*outcomes)[i];
         std::optional<WideText> folder = normalize_path(paths.folder_paths[i]);
-        if (!folder) continue;
+        if (!folder) {
+            record.outcome = FolderOutcome::cannot_be_read;  // memory ran out
+            continue;
+        }
+        record.folder = *folder;
         if (config.excludefolders && here && same_directory(here->c_str(), folder->c_str())) {
             invalid = true;
             break;
         }
-        std::vector<WideText> hits;
-        if (scan_folder(*folder, paths.folder_masks[i], &hits, -1, show_status ? &observer : nullptr) <= 0) continue;
-        const WideText& entry = i < paths.folder_entries.size() ? paths.folder_entries[i] : paths.folder_paths[i];
-        append_scan_hits(files, entry, *folder, std::move(hits));
+        FolderScan scan = scan_folder_entry(*folder, paths.folder_masks[i], show_status ? &observer : nullptr, upper_case);
+        record.outcome = scan.outcome;
+        record.hits = scan.hits.size();
+        if (scan.hits.empty()) continue;
+        append_scan_hits(files, record.entry, *folder, std::move(scan.hits));
     }
+    if (invalid)
+        for (FolderScanRecord& record : *outcomes) {
+            record.outcome = FolderOutcome::run_refused;
+            record.hits = 0;
+        }
     status.erase();
     return invalid;
 }

@@ -209,9 +209,18 @@ void write_report(RunConfig* config, bool wow64) {
     print_file_heading(*config);
     FileList files = take_file_list(config);
     append_folder_marker(*config, &files);
-    bool invalid_path = collect_folder_hits(*config, &files, report_console_flush, redaction);
+    // ignorecase=1: masks and device patterns compared as the platform
+    // compares names, in its invariant upper case.
+    CaseTable upper_case;
+    if (config->ignorecase) upper_case = platform_case_table();
+    const WideChar* name_case = config->ignorecase ? upper_case.data() : nullptr;
+    std::vector<FolderScanRecord> folder_scans;
+    bool invalid_path = collect_folder_hits(*config, &files, &folder_scans, name_case, report_console_flush, redaction);
+    if (redaction) redact_folder_scans(*redaction, &folder_scans);
     to_json_report([&](JsonStream* json) {
         json_stream_member(json, "refused", invalid_path);
+        // Without [folders] entries the document keeps the shape it had.
+        if (!folder_scans.empty()) json_stream_member(json, "folders", folder_scans_json(folder_scans));
         json_stream_list_begin(json, "files");
     });
     if (invalid_path)
@@ -230,7 +239,7 @@ void write_report(RunConfig* config, bool wow64) {
             const char* options = text_of(string_list_at(&config->device_options, i));
             DeviceEntryReport entry;
             // One piece: no walk can leave a device half printed.
-            if (gather_device_report(port, pattern, options, &entry, config->devicedetails)) {
+            if (gather_device_report(port, pattern, options, &entry, config->devicedetails, name_case)) {
                 if (redaction) redact_device_entry(*redaction, &entry);
                 report_print("%s", device_report_text(entry).c_str());
             }

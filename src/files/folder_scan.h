@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../text/wide_char.h"
+#include "folder_outcome.h"
 
 using WideText = std::basic_string<WideChar>;
 
@@ -32,6 +33,17 @@ struct ScanObserver {
 // no directory) or 12 (no memory), *out then empty.
 int scan_folder(const WideText& folder, const WideText& mask, std::vector<WideText>* out, int depth,
                 const ScanObserver* observer = nullptr);
+
+// One [folders] entry's scan, every level below folder entered: the hits as
+// scan_folder lists them and what became of the entry. upper_case (may be
+// null: names match case-sensitively) is the platform's upper-case table of
+// the UTF-16 code units, for matching the mask in any letter case.
+struct FolderScan {
+    FolderOutcome outcome = FolderOutcome::run_refused;
+    std::vector<WideText> hits;
+};
+FolderScan scan_folder_entry(const WideText& folder, const WideText& mask, const ScanObserver* observer = nullptr,
+                             const WideChar* upper_case = nullptr);
 
 // The same for a folder and mask in the system's code page, with *out a
 // malloc'ed array of malloc'ed full paths in that code page (null for 0 hits).

@@ -144,14 +144,16 @@ void add_hit(const WideText& prefix, const WideChar* name, std::size_t name_leng
 }
 
 // Adds the hits of folder to hits, depth first, subfolder hits where the
-// subfolder stands. May throw std::bad_alloc.
-void scan_level(const WideText& folder, const WideChar* mask, int depth, Hits& hits,
+// subfolder stands. False when folder's own listing could not be opened
+// (an empty listing, which a drive's root may give, is no failure). May
+// throw std::bad_alloc.
+bool scan_level(const WideText& folder, NameMask& mask, int depth, Hits& hits,
                 FolderChain& chain, const ScanObserver* observer) {
     WIN32_FIND_DATAW entry;
     Listing listing(folder + L"\\*.*", &entry);
     // A folder that cannot be listed (no right to, or gone since its parent
     // was listed) adds nothing; the scan goes on.
-    if (!listing.open()) return;
+    if (!listing.open()) return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_NO_MORE_FILES;
     const WideText prefix = entry_prefix(folder);
     do {
         const WideChar* name = entry.cFileName;
@@ -167,9 +169,10 @@ void scan_level(const WideText& folder, const WideChar* mask, int depth, Hits& h
             chain.leave();
         } else {
             if (observer) observer->file_seen(observer->context, folder);
-            if (wildcard_match(name, mask)) add_hit(prefix, name, name_length, hits);
+            if (mask.matches(name)) add_hit(prefix, name, name_length, hits);
         }
     } while (listing.next(&entry));
+    return true;
 }
 
 // A hit in the system's code page, for the 8-bit form of the scan.
@@ -228,7 +231,8 @@ int scan_folder(const WideText& folder, const WideText& mask, std::vector<WideTe
     try {
         FolderChain chain;
         chain.enter(folder, false);
-        scan_level(folder, mask.c_str(), depth, hits, chain, observer);
+        NameMask exact(mask.c_str(), nullptr);
+        scan_level(folder, exact, depth, hits, chain, observer);
     } catch (const std::bad_alloc&) {
         errno = ENOMEM;
         return -1;
@@ -239,6 +243,29 @@ int scan_folder(const WideText& folder, const WideText& mask, std::vector<WideTe
     }
     *out = std::move(hits);
     return static_cast<int>(out->size());
+}
+
+FolderScan scan_folder_entry(const WideText& folder, const WideText& mask, const ScanObserver* observer,
+                             const WideChar* upper_case) {
+    FolderScan scan;
+    errno = 0;
+    int directory_error = is_directory(folder) ? errno : (errno ? errno : ENOENT);
+    bool listed = false;
+    if (directory_error == 0 || directory_error == EACCES) {
+        try {
+            FolderChain chain;
+            chain.enter(folder, false);
+            NameMask name_mask(mask.c_str(), upper_case);
+            listed = scan_level(folder, name_mask, -1, scan.hits, chain, observer);
+        } catch (const std::bad_alloc&) {
+            // Memory ran out: what was found is dropped, and the folder
+            // counts as one that could not be read.
+            scan.hits = Hits();
+            listed = false;
+        }
+    }
+    scan.outcome = folder_outcome(directory_error, listed, scan.hits.size());
+    return scan;
 }
 
 int scan_folder(const char* folder, const char* mask, char*** out, int depth) {

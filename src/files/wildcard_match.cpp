@@ -127,3 +127,21 @@ bool wildcard_match(const char* name, const char* pattern, LeadBytePredicate is_
 }
 
 bool wildcard_match(const WideChar* name, const WideChar* pattern) { return match_text(name, pattern, nullptr); }
+
+std::basic_string<WideChar> upper_case_text(const WideChar* text, const WideChar* upper_case) {
+    std::basic_string<WideChar> upper(text ? text : WIDE_TEXT(""));
+    if (upper_case)
+        for (WideChar& c : upper) c = upper_case[static_cast<std::size_t>(c)];
+    return upper;
+}
+
+NameMask::NameMask(const WideChar* mask, const WideChar* upper_case)
+    : mask_(upper_case_text(mask, upper_case)), upper_case_(upper_case) {}
+
+bool NameMask::matches(const WideChar* name) {
+    if (!upper_case_) return wildcard_match(name, mask_.c_str());
+    if (!name) return false;
+    name_.clear();
+    for (; *name; ++name) name_.push_back(upper_case_[static_cast<std::size_t>(*name)]);
+    return wildcard_match(name_.c_str(), mask_.c_str());
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "../text/wide_char.h"
 #include "lead_byte.h"
 
@@ -13,3 +15,22 @@ bool wildcard_match(const char* name, const char* pattern, LeadBytePredicate is_
 // The same in UTF-16, as the scan lists names: a surrogate pair is one
 // character, and range ends compare by code point.
 bool wildcard_match(const WideChar* name, const WideChar* pattern);
+
+// A mask and the letter case its names are matched in. Without a case table
+// names match as wildcard_match does, case-sensitively; with one (the
+// platform's upper-case form of each of the 0x10000 UTF-16 code units, which
+// the caller keeps alive) the name and the mask are both put into upper case
+// first, so that "*.dll" also takes "Render.DLL" and "é" also takes "É".
+class NameMask {
+public:
+    NameMask(const WideChar* mask, const WideChar* upper_case);
+    bool matches(const WideChar* name);
+
+private:
+    std::basic_string<WideChar> mask_;
+    const WideChar* upper_case_;
+    std::basic_string<WideChar> name_;  // the upper-case name, its buffer kept from name to name
+};
+
+// text in upper case by the table (one code unit for one).
+std::basic_string<WideChar> upper_case_text(const WideChar* text, const WideChar* upper_case);

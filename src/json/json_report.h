@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "../devices/device_report.h"
 #include "../devices/problem_devices.h"
 #include "../files/file_line.h"
+#include "../files/folder_outcome.h"
 #include "../files/line_source.h"
 #include "../sysinfo/cpuid_dump.h"
 #include "../sysinfo/machine_identity.h"
@@ -43,6 +45,10 @@ Json cpuid_json(const CpuidRecord* records, std::int32_t size);
 // [folders] part of the list, "entry" and "relative" where it came from.
 Json file_line_json(const FileLine& line);
 Json listed_file_json(const FileLine& line, bool in_folder_part, const LineSource& source);
+
+// One object per [folders] entry: the entry as written, the folder as
+// scanned, the mask, the outcome's name and the number of hits.
+Json folder_scans_json(const std::vector<FolderScanRecord>& scans);
 
 // The names of a signature's verdict and source in a file line's
 // "signature" member; null for no source.

@@ -56,6 +56,14 @@ void redact_line_source(Redactor& redactor, LineSource* source) {
     redact(redactor, &source->relative);
 }
 
+void redact_folder_scans(Redactor& redactor, std::vector<FolderScanRecord>* scans) {
+    for (FolderScanRecord& scan : *scans) {
+        redactor.redact_in_place(&scan.entry);
+        redactor.redact_in_place(&scan.folder);
+        redactor.redact_in_place(&scan.mask);
+    }
+}
+
 void redact_device_entry(Redactor& redactor, DeviceEntryReport* report) {
     for (MatchedDevice& match : report->matches) {
         redact_listed_device(redactor, &match.device);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "../devices/device_report.h"
 #include "../devices/problem_devices.h"
 #include "../files/file_line.h"
+#include "../files/folder_outcome.h"
 #include "../files/line_source.h"
 #include "../sysinfo/system_details.h"
 #include "redactor.h"
@@ -17,6 +19,9 @@
 void redact_file_line(Redactor& redactor, FileLine* line);
 // The configuration's entry as written, and the path below its folder.
 void redact_line_source(Redactor& redactor, LineSource* source);
+// Each [folders] entry as written and its folder; the mask too, since a
+// name can stand in it.
+void redact_folder_scans(Redactor& redactor, std::vector<FolderScanRecord>* scans);
 void redact_device_entry(Redactor& redactor, DeviceEntryReport* report);
 void redact_problem_devices(Redactor& redactor, ProblemDeviceReport* report);
 void redact_system_details(Redactor& redactor, SystemDetails* details);

@@ -9,6 +9,7 @@
 #include "code_page_support.h"
 #include "devices/device_report.h"
 #include "devices/problem_devices.h"
+#include "privacy/redactor.h"
 #include "report_test_support.h"
 
 namespace {
@@ -274,6 +275,37 @@ TEST(DeviceReport, OptionsTable) {
     for (const auto& c : cases) {
         FakeTree tree = sample_tree();
         EXPECT_EQ(report(tree, c.pattern, c.options), c.text) << c.pattern << " / " << c.options;
+    }
+}
+
+// ignorecase=1: a pattern in another letter case finds the device, by the
+// platform's upper-case table (beyond ASCII too); without it, it does not.
+TEST(DeviceReport, PatternsInAnyLetterCase) {
+    CaseTable table = ascii_case_table();
+    table[0xE9] = 0xC9;  // é
+    FakeTree tree = sample_tree();
+    tree.devices.push_back({12, 1, std::vector<std::string>{"ACPI\\X", "ROOT\\CAF\xC9"}, "Caf\xE9"});
+    const struct {
+        const char* pattern;
+        std::vector<std::string> any_case;  // the first IDs of the devices found with the table
+        std::vector<std::string> exact;     // and without it
+    } cases[] = {
+        {"pid_0001", {"USB\\VID_1111&PID_0001"}, {}},
+        {"usb\\vid_1111", {"USB\\VID_1111&PID_0001", "USB\\VID_1111&PID_0002"}, {}},
+        {"VID_1111", {"USB\\VID_1111&PID_0001", "USB\\VID_1111&PID_0002"}, {"USB\\VID_1111&PID_0001", "USB\\VID_1111&PID_0002"}},
+        {"root\\caf\xE9", {"ACPI\\X"}, {}},
+        {"CAF\xC9", {"ACPI\\X"}, {"ACPI\\X"}},
+        {"class_0e", {"USB\\VID_2222&PID_0003"}, {}},  // found on the list's second string
+        {"pci\\ven_9999", {}, {}},
+    };
+    for (const auto& c : cases) {
+        for (bool any_case : {true, false}) {
+            DeviceEntryReport record;
+            ASSERT_TRUE(gather_device_report(tree.port(), c.pattern, "", &record, false, any_case ? table.data() : nullptr));
+            std::vector<std::string> found;
+            for (const MatchedDevice& m : record.matches) found.push_back(wide_to_latin1(m.device.hardware_id));
+            EXPECT_EQ(found, any_case ? c.any_case : c.exact) << c.pattern << " " << any_case;
+        }
     }
 }
 

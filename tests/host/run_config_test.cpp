@@ -103,7 +103,7 @@ std::string switches_on(const RunConfig& c) {
         {"testprocessor", c.testprocessor}, {"excludefolders", c.excludefolders}, {"devicedetails", c.devicedetails},
         {"problemdevices", c.problemdevices}, {"systemdetails", c.systemdetails},   {"json", c.json},
         {"pause", c.pause},                   {"hashes", c.hashes},                 {"signatures", c.signatures},
-        {"redact", c.redact},                 {"identity", c.identity},
+        {"redact", c.redact},                 {"identity", c.identity},             {"ignorecase", c.ignorecase},
     };
     std::string on;
     for (const auto& [name, value] : switches)
@@ -168,6 +168,9 @@ TEST(ReadConfig, GeneralSwitchesAreReadFromFixedPositions) {
         {"REDACT=1x", "pause redact"},
         {"redact =1", "pause"},
         {"identity=1\nredact=1", "pause redact identity"},
+        {"IgnoreCase=1", "pause ignorecase"},
+        {"ignorecase = 1", "pause"},
+        {"ignorecase=1\nignorecase=0", "pause"},
     };
     for (const auto& c : cases) {
         // A switch line in another section is an entry there, not a switch.
