@@ -7,6 +7,8 @@
 #include <set>
 
 #include "../devices/device_report.h"
+#include "name_case.h"
+#include "report_code_page.h"
 #include "version_order.h"
 
 namespace {
@@ -271,12 +273,14 @@ bool names_sources(const std::vector<FileRecord>& files) {
 // Lines pair by where they came from when both reports name it: the same
 // installation under another user's profile is the same line. Otherwise,
 // as a text report or an older JSON one allows, by the full path.
+// Names pair in any case, as the platform opens files.
 void compare_file_list(const std::vector<FileRecord>& a, const std::vector<FileRecord>& b, ChangeList& out) {
-    std::function<std::string(const FileRecord&)> key = [](const FileRecord& f) { return f.path; };
+    std::function<std::string(const FileRecord&)> key = [](const FileRecord& f) { return name_in_upper_case(f.path); };
     if (names_sources(a) && names_sources(b))
         key = [](const FileRecord& f) {
             // No line of wzinfo.ini holds a NUL, so the two parts never run into each other.
-            return f.relative ? *f.entry + '\0' + *f.relative : *f.entry;
+            std::string entry = name_in_upper_case(*f.entry);
+            return f.relative ? entry + '\0' + name_in_upper_case(*f.relative) : entry;
         };
     pair_up<FileRecord>(a, b, key, [&](const FileRecord* x, const FileRecord* y) {
         if (x && y)
@@ -358,7 +362,7 @@ void compare_details_record(const DeviceDetailsRecord& p, const DeviceDetailsRec
     out.add(subject, "state", p.state, q.state);
     out.add(subject, "instance", p.instance, q.instance);
     out.add(subject, "service", p.service, q.service);
-    if (p.file && q.file && p.file->path == q.file->path) {
+    if (p.file && q.file && name_in_upper_case(p.file->path) == name_in_upper_case(q.file->path)) {
         compare_file(*p.file, *q.file, subject, "driver " + p.file->path + " ", out);
     } else {
         auto line = [](const std::optional<FileRecord>& f) {
@@ -466,6 +470,14 @@ CpuidLine without_core_bits(const CpuidLine& line) {
 }
 
 std::vector<ReportChange> compare_reports(const ReportRecord& a, const ReportRecord& b) {
+    if (a.code_page.has_value() != b.code_page.has_value()) {
+        // A text report against a JSON one: the JSON one's names as the
+        // text's code page shows them, in a copy (match_code_pages spares
+        // it where the caller's records may change).
+        ReportRecord limited = a.code_page ? b : a;
+        limit_report_to_code_page(&limited, a.code_page ? *a.code_page : *b.code_page);
+        return a.code_page ? compare_reports(a, limited) : compare_reports(limited, b);
+    }
     std::vector<ReportChange> changes;
     ChangeList out(&changes);
     compare_header(a, b, out);

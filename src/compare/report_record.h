@@ -186,4 +186,8 @@ struct ReportRecord {
     std::optional<ProblemDevicesRecord> problem_devices;
     // Lines of a text report that fit nowhere (a damaged or edited report).
     std::vector<std::string> other_lines;
+    // The code page the texts were written in: a text report's, its texts
+    // read into UTF-8 from it; none for a JSON report, whose texts are
+    // Unicode whole.
+    std::optional<unsigned> code_page;
 };
