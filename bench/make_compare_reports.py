@@ -29,7 +29,7 @@ def write(path, size, newer):
             if newer and i % 997 == 0:
                 name = name.upper()
             build = i % 30000 + (1 if newer and i % 1000 == 0 else 0)
-            line = field(name) + "10.0.19041.%d : 10.0.19041.%d (WinBuild.160101.0800) : unknown [R]\r\n" % (build, build)
+            line = field(name) + "10.0.19041.%d : 10.0.19041.%d : unknown [R]\r\n" % (build, build)
             data = line.encode("cp1252")
             out.write(data)
             written += len(data)
