@@ -5,9 +5,13 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "../devices/device_report.h"
 #include "folder_outcomes.h"
+#include "name_case.h"
+#include "report_code_page.h"
 #include "version_order.h"
 
 namespace {
@@ -37,28 +41,62 @@ std::string or_unknown(const Value& value) { return value ? *value : "unknown"; 
 // Pairs the items of two lists by key; an item whose key comes again is
 // told apart by its place among those of the same key. Pairs and removed
 // items come in the old list's order, added ones after them in the new one's.
-// Each item's key and its place among the items of the same key, sorted so:
-// two such lists pair up in one pass. A report's file list is most of it,
-// so the index holds each key once and no tree of nodes.
-struct KeyedPlace {
-    std::string key;
-    std::size_t occurrence = 0;
+// A report's file list is most of it: the index holds a hash of each key
+// and the item's place, no copy of the keys. Items whose hashes meet are
+// paired by their keys, made again for them alone, so a collision pairs
+// nothing it should not.
+struct HashedPlace {
+    std::size_t hash = 0;
     std::size_t at = 0;  // the item's place in its list
+    bool operator<(const HashedPlace& other) const {
+        return hash != other.hash ? hash < other.hash : at < other.at;
+    }
 };
 
 template <typename Item>
-std::vector<KeyedPlace> keyed_places(const std::vector<Item>& items,
-                                     const std::function<std::string(const Item&)>& key) {
-    std::vector<KeyedPlace> places(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        places[i].key = key(items[i]);
-        places[i].at = i;
-    }
-    std::stable_sort(places.begin(), places.end(),
-                     [](const KeyedPlace& x, const KeyedPlace& y) { return x.key < y.key; });
-    for (std::size_t i = 1; i < places.size(); ++i)
-        if (places[i].key == places[i - 1].key) places[i].occurrence = places[i - 1].occurrence + 1;
+std::vector<HashedPlace> hashed_places(const std::vector<Item>& items,
+                                       const std::function<std::string(const Item&)>& key) {
+    std::vector<HashedPlace> places(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) places[i] = {std::hash<std::string>{}(key(items[i])), i};
+    std::sort(places.begin(), places.end());
     return places;
+}
+
+// The items of one hash in both lists, each run in its list's order:
+// the n-th item of a key in one pairs with the n-th of that key in the other.
+template <typename Item>
+void pair_run(const std::vector<Item>& old_items, const std::vector<Item>& new_items,
+              const std::function<std::string(const Item&)>& key, const HashedPlace* old_run, std::size_t old_count,
+              const HashedPlace* new_run, std::size_t new_count, std::vector<std::size_t>& partner,
+              std::vector<bool>& paired) {
+    using Keyed = std::pair<std::string, std::size_t>;  // key, place in its list
+    auto keyed = [&key](const std::vector<Item>& items, const HashedPlace* run, std::size_t count) {
+        std::vector<Keyed> keys(count);
+        for (std::size_t n = 0; n < count; ++n) keys[n] = {key(items[run[n].at]), run[n].at};
+        // By key, and by place among the items of one key.
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    std::vector<Keyed> old_keys = keyed(old_items, old_run, old_count), new_keys = keyed(new_items, new_run, new_count);
+    for (std::size_t i = 0, j = 0; i < old_keys.size() && j < new_keys.size();) {
+        int order = old_keys[i].first.compare(new_keys[j].first);
+        if (order < 0) {
+            ++i;
+        } else if (order > 0) {
+            ++j;
+        } else {
+            // The n-th item of a key in one list pairs with the n-th in the other.
+            std::size_t old_end = i, new_end = j;
+            while (old_end < old_keys.size() && old_keys[old_end].first == old_keys[i].first) ++old_end;
+            while (new_end < new_keys.size() && new_keys[new_end].first == old_keys[i].first) ++new_end;
+            for (std::size_t n = 0; i + n < old_end && j + n < new_end; ++n) {
+                partner[old_keys[i + n].second] = new_keys[j + n].second;
+                paired[new_keys[j + n].second] = true;
+            }
+            i = old_end;
+            j = new_end;
+        }
+    }
 }
 
 template <typename Item>
@@ -69,22 +107,22 @@ void pair_up(const std::vector<Item>& old_items, const std::vector<Item>& new_it
     std::vector<std::size_t> partner(old_items.size(), NONE);  // old place -> new place
     std::vector<bool> paired(new_items.size(), false);
     {
-        std::vector<KeyedPlace> old_places = keyed_places(old_items, key);
-        std::vector<KeyedPlace> new_places = keyed_places(new_items, key);
-        auto before = [](const KeyedPlace& x, const KeyedPlace& y) {
-            int order = x.key.compare(y.key);
-            return order != 0 ? order < 0 : x.occurrence < y.occurrence;
-        };
+        std::vector<HashedPlace> old_places = hashed_places(old_items, key);
+        std::vector<HashedPlace> new_places = hashed_places(new_items, key);
         for (std::size_t i = 0, j = 0; i < old_places.size() && j < new_places.size();) {
-            if (before(old_places[i], new_places[j])) {
+            std::size_t hash = old_places[i].hash;
+            if (hash < new_places[j].hash) {
                 ++i;
-            } else if (before(new_places[j], old_places[i])) {
+            } else if (new_places[j].hash < hash) {
                 ++j;
             } else {
-                partner[old_places[i].at] = new_places[j].at;
-                paired[new_places[j].at] = true;
-                ++i;
-                ++j;
+                std::size_t old_end = i, new_end = j;
+                while (old_end < old_places.size() && old_places[old_end].hash == hash) ++old_end;
+                while (new_end < new_places.size() && new_places[new_end].hash == hash) ++new_end;
+                pair_run(old_items, new_items, key, &old_places[i], old_end - i, &new_places[j], new_end - j, partner,
+                         paired);
+                i = old_end;
+                j = new_end;
             }
         }
     }
@@ -272,12 +310,14 @@ bool names_sources(const std::vector<FileRecord>& files) {
 // Lines pair by where they came from when both reports name it: the same
 // installation under another user's profile is the same line. Otherwise,
 // as a text report or an older JSON one allows, by the full path.
+// Names pair in any case, as the platform opens files.
 void compare_file_list(const std::vector<FileRecord>& a, const std::vector<FileRecord>& b, ChangeList& out) {
-    std::function<std::string(const FileRecord&)> key = [](const FileRecord& f) { return f.path; };
+    std::function<std::string(const FileRecord&)> key = [](const FileRecord& f) { return name_in_upper_case(f.path); };
     if (names_sources(a) && names_sources(b))
         key = [](const FileRecord& f) {
             // No line of wzinfo.ini holds a NUL, so the two parts never run into each other.
-            return f.relative ? *f.entry + '\0' + *f.relative : *f.entry;
+            std::string entry = name_in_upper_case(*f.entry);
+            return f.relative ? entry + '\0' + name_in_upper_case(*f.relative) : entry;
         };
     pair_up<FileRecord>(a, b, key, [&](const FileRecord* x, const FileRecord* y) {
         if (x && y)
@@ -359,7 +399,7 @@ void compare_details_record(const DeviceDetailsRecord& p, const DeviceDetailsRec
     out.add(subject, "state", p.state, q.state);
     out.add(subject, "instance", p.instance, q.instance);
     out.add(subject, "service", p.service, q.service);
-    if (p.file && q.file && p.file->path == q.file->path) {
+    if (p.file && q.file && name_in_upper_case(p.file->path) == name_in_upper_case(q.file->path)) {
         compare_file(*p.file, *q.file, subject, "driver " + p.file->path + " ", out);
     } else {
         auto line = [](const std::optional<FileRecord>& f) {
@@ -467,6 +507,14 @@ CpuidLine without_core_bits(const CpuidLine& line) {
 }
 
 std::vector<ReportChange> compare_reports(const ReportRecord& a, const ReportRecord& b) {
+    if (a.code_page.has_value() != b.code_page.has_value()) {
+        // A text report against a JSON one: the JSON one's names as the
+        // text's code page shows them, in a copy (match_code_pages spares
+        // it where the caller's records may change).
+        ReportRecord limited = a.code_page ? b : a;
+        limit_report_to_code_page(&limited, a.code_page ? *a.code_page : *b.code_page);
+        return a.code_page ? compare_reports(a, limited) : compare_reports(limited, b);
+    }
     std::vector<ReportChange> changes;
     ChangeList out(&changes);
     compare_header(a, b, out);

@@ -5,12 +5,15 @@
 #include <cstring>
 #include <filesystem>
 
+#include "report_code_page.h"
 #include "report_json_reader.h"
 #include "report_text_parser.h"
 
 namespace {
 
 constexpr std::size_t READ_BLOCK = std::size_t{64} << 10;
+
+unsigned unstated_code_page = DEFAULT_REPORT_CODE_PAGE;
 
 constexpr const char* NEITHER_KIND = "neither a text report (wzresult.txt) nor a JSON report (wzresult.json)";
 
@@ -86,7 +89,13 @@ ReportRead read_report_file(const char* path, std::string* bytes, std::string* e
 
 bool load_report(std::string_view bytes, ReportRecord* report, std::string* error) {
     if (looks_like_report_json(bytes)) return read_report_json(bytes, report, error);
-    if (looks_like_report_text(bytes)) return parse_report_text(bytes, report, error);
+    if (looks_like_report_text(bytes)) {
+        if (!parse_report_text(bytes, report, error)) return false;
+        decode_report_texts(report, stated_code_page(*report).value_or(unstated_code_page));
+        return true;
+    }
     *error = NEITHER_KIND;
     return false;
 }
+
+void set_unstated_code_page(unsigned code_page) { unstated_code_page = code_page; }

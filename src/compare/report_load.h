@@ -29,5 +29,11 @@ ReportRead read_report_file(const char* path, std::string* bytes, std::string* e
                             std::size_t limit = REPORT_SIZE_LIMIT);
 
 // Reads a report of either kind: the JSON report or the text report. False,
-// with the reason in *error, for anything else.
+// with the reason in *error, for anything else. A text report's texts come
+// out in UTF-8, read from its own code page (its System details say it), or
+// else from the one set below.
 bool load_report(std::string_view bytes, ReportRecord* report, std::string* error);
+
+// The code page of a text report that does not name its own (wzcompare
+// --codepage); 1252 until set.
+void set_unstated_code_page(unsigned code_page);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "boxed.h"
+
 // One report as the comparison sees it, read from the text report or from
 // the JSON report. A fact that the source does not carry is absent, never
 // filled in: the text report has no [devices] patterns, for instance.
@@ -68,7 +70,7 @@ struct FileRecord {
     // hashes=1: the hex digits, or "unknown" for a file that could not be
     // read; absent where the run did not ask.
     std::optional<std::string> sha256;
-    std::optional<SignatureRecord> signature;  // signatures=1
+    Boxed<SignatureRecord> signature;  // signatures=1: on the heap, as few lines have it
     // Further facts a later report carries (name -> value as text).
     std::map<std::string, std::string> details;
     // Where the line came from, where the report names it (the JSON): the
@@ -196,4 +198,8 @@ struct ReportRecord {
     std::optional<ProblemDevicesRecord> problem_devices;
     // Lines of a text report that fit nowhere (a damaged or edited report).
     std::vector<std::string> other_lines;
+    // The code page the texts were written in: a text report's, its texts
+    // read into UTF-8 from it; none for a JSON report, whose texts are
+    // Unicode whole.
+    std::optional<unsigned> code_page;
 };

@@ -7,7 +7,7 @@
 // make every "\n" of a field's own text "\r\n" as well. A no-op elsewhere.
 void set_stdout_binary();
 
-// Writes the text to standard output; false when it did not all go.
-inline bool write_stdout(const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-}
+// Writes the text (UTF-8) to standard output; false when it did not all
+// go. On Windows a console gets it as wide characters, which it shows
+// whatever its code page; a pipe or a file gets the UTF-8 bytes.
+bool write_stdout(const std::string& text);

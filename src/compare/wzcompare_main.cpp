@@ -2,25 +2,31 @@
 // JSON; --baseline and --table do the same for many reports. Exit code as
 // diff's: 0 equal, 1 different, 2 trouble.
 #include <cstdio>
+#include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "change_print.h"
+#include "../text/code_page.h"
 #include "many_report_runs.h"
+#include "report_code_page.h"
 #include "report_load.h"
 #include "standard_output.h"
 
 namespace {
 
 const char* const USAGE =
-    "usage: wzcompare [--json] OLD NEW\n"
-    "       wzcompare --baseline GOOD [--json] REPORT...\n"
-    "       wzcompare --table [--json] REPORT...\n"
+    "usage: wzcompare [--json] [--codepage N] OLD NEW\n"
+    "       wzcompare --baseline GOOD [--json] [--codepage N] REPORT...\n"
+    "       wzcompare --table [--json] [--codepage N] REPORT...\n"
     "Shows what changed from the report OLD to the report NEW (wzresult.txt or wzresult.json).\n"
     "  --json           the changes as a JSON document; with --table, the rows as JSON lines\n"
     "  --baseline GOOD  each REPORT against the known-good report GOOD: those that differ, then the count\n"
     "  --table          one CSV row per file line and per device of every REPORT\n"
+    "  --codepage N     the code page of a text report that does not name its own (systemdetails=1 does);\n"
+    "                   1252 by default\n"
     "A REPORT may be a report file, a folder of reports, or @LIST, a file naming one report or folder a line.\n"
     "Exit code: 0 the reports are equal (--table: all were read), 1 they differ, 2 trouble.\n";
 
@@ -41,10 +47,20 @@ bool load(const char* path, ReportRecord* report) {
 int compare_two(const std::string& old_path, const std::string& new_path, bool json) {
     ReportRecord old_report, new_report;
     if (!load(old_path.c_str(), &old_report) || !load(new_path.c_str(), &new_report)) return EXIT_TROUBLE;
+    match_code_pages(&old_report, &new_report);
     std::vector<ReportChange> changes = compare_reports(old_report, new_report);
     if (!write_stdout(json ? changes_json(changes) : changes_text(changes)) || std::fflush(stdout) != 0)
         return EXIT_TROUBLE;
     return changes.empty() ? EXIT_EQUAL : EXIT_DIFFERENT;
+}
+
+// A number of a code page this system converts.
+std::optional<unsigned> code_page_number(const char* text) {
+    char* end = nullptr;
+    unsigned long number = std::strtoul(text, &end, 10);
+    if (end == text || *end != '\0' || text[0] == '-' || number == 0 || number > 0xFFFF) return std::nullopt;
+    if (!code_page_known(static_cast<unsigned>(number))) return std::nullopt;
+    return static_cast<unsigned>(number);
 }
 
 int usage_trouble(const std::string& why) {
@@ -66,6 +82,11 @@ int run(int argc, char** argv) {
             json = true;
         } else if (arg == "--table") {
             table = true;
+        } else if (arg == "--codepage") {
+            if (i + 1 == argc) return usage_trouble("--codepage needs a code page number");
+            std::optional<unsigned> code_page = code_page_number(argv[++i]);
+            if (!code_page) return usage_trouble(std::string("code page ") + argv[i] + " is not known here");
+            set_unstated_code_page(*code_page);
         } else if (arg == "--baseline") {
             if (i + 1 == argc) return usage_trouble("--baseline needs the known-good report");
             baseline = argv[++i];

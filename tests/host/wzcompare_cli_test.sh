@@ -43,6 +43,23 @@ expect 2 "unknown option --fast" --fast "$work/old.txt" "$work/new.txt"
 expect 2 "usage: wzcompare" "$work/old.txt"
 expect 0 "usage: wzcompare" --help
 
+# A text report that does not name its code page (no System details) is
+# read in the one --codepage names, else in 1252: its cp1251 bytes then match
+# its JSON report's Cyrillic only with --codepage 1251.
+printf 'VO Deze v1.0.3.1\r\n\r\nFile info\r\n\r\nC:\\\xcf\xf0\xee\xe2\xe5\xf0\xea\xe0.dll\t1.0.0.0 : 1.0.0.0 : unknown [R]\r\n\r\n' \
+  > "$work/cyrillic.txt"
+cat > "$work/cyrillic.json" <<'JSON'
+{"schema": 1, "tool": {"name": "wzinfo", "version": "1.0.3.1", "program": "wzinfo"}, "created": "2026-12-13T04:08:11+00:00",
+ "wow64": false, "system": null, "cpuid": null, "refused": false, "devices": [],
+ "files": [{"path": "C:\\Проверка.dll", "found": true, "module": true, "file_version": "1.0.0.0",
+            "file_version_string": "1.0.0.0", "module_info_version": null, "build": "R",
+            "special_build": false, "special_build_text": null, "part": "files"}]}
+JSON
+expect 0 "No change" --codepage 1251 "$work/cyrillic.txt" "$work/cyrillic.json"
+expect 1 "C:\\Ïðîâåðêà.dll" "$work/cyrillic.txt" "$work/cyrillic.json"
+expect 2 "code page 70000 is not known" --codepage 70000 "$work/old.txt" "$work/new.txt"
+expect 2 "--codepage needs a code page number" "$work/old.txt" "$work/new.txt" --codepage
+
 # The JSON list of changes is JSON.
 "$wzcompare" --json "$work/old.txt" "$work/new.txt" > "$work/changes.json"
 python3 -m json.tool "$work/changes.json" >/dev/null || {
