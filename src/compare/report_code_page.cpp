@@ -87,8 +87,8 @@ void for_each_report_text(ReportRecord* report, const Visit& visit) {
     visit_optional(report->machine_id, visit);
     if (report->system_details)
         for (auto& fact : report->system_details->facts) visit(fact.second);
-    for (auto& f : report->files) visit_file(f, visit);
-    for (auto& f : report->folders) visit_file(f, visit);
+    report->files.update([&visit](FileRecord& f) { visit_file(f, visit); });
+    report->folders.update([&visit](FileRecord& f) { visit_file(f, visit); });
     for (auto& m : report->devices) {
         visit_optional(m.pattern, visit);
         visit_optional(m.options, visit);

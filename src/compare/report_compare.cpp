@@ -53,8 +53,8 @@ struct HashedPlace {
     }
 };
 
-template <typename Item>
-std::vector<HashedPlace> hashed_places(const std::vector<Item>& items,
+template <typename List, typename Item>
+std::vector<HashedPlace> hashed_places(const List& items,
                                        const std::function<std::string(const Item&)>& key) {
     std::vector<HashedPlace> places(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) places[i] = {std::hash<std::string>{}(key(items[i])), i};
@@ -64,13 +64,13 @@ std::vector<HashedPlace> hashed_places(const std::vector<Item>& items,
 
 // The items of one hash in both lists, each run in its list's order:
 // the n-th item of a key in one pairs with the n-th of that key in the other.
-template <typename Item>
-void pair_run(const std::vector<Item>& old_items, const std::vector<Item>& new_items,
+template <typename List, typename Item>
+void pair_run(const List& old_items, const List& new_items,
               const std::function<std::string(const Item&)>& key, const HashedPlace* old_run, std::size_t old_count,
               const HashedPlace* new_run, std::size_t new_count, std::vector<std::size_t>& partner,
               std::vector<bool>& paired) {
     using Keyed = std::pair<std::string, std::size_t>;  // key, place in its list
-    auto keyed = [&key](const std::vector<Item>& items, const HashedPlace* run, std::size_t count) {
+    auto keyed = [&key](const List& items, const HashedPlace* run, std::size_t count) {
         std::vector<Keyed> keys(count);
         for (std::size_t n = 0; n < count; ++n) keys[n] = {key(items[run[n].at]), run[n].at};
         // By key, and by place among the items of one key.
@@ -99,16 +99,17 @@ void pair_run(const std::vector<Item>& old_items, const std::vector<Item>& new_i
     }
 }
 
-template <typename Item>
-void pair_up(const std::vector<Item>& old_items, const std::vector<Item>& new_items,
-             const std::function<std::string(const Item&)>& key,
+// A list is a std::vector or a FileRecordList, whose items are made as
+// they are read: an item is read once for its key and once for its visit.
+template <typename Item, typename List>
+void pair_up(const List& old_items, const List& new_items, const std::function<std::string(const Item&)>& key,
              const std::function<void(const Item*, const Item*)>& visit) {
     constexpr std::size_t NONE = static_cast<std::size_t>(-1);
     std::vector<std::size_t> partner(old_items.size(), NONE);  // old place -> new place
     std::vector<bool> paired(new_items.size(), false);
     {
-        std::vector<HashedPlace> old_places = hashed_places(old_items, key);
-        std::vector<HashedPlace> new_places = hashed_places(new_items, key);
+        std::vector<HashedPlace> old_places = hashed_places<List, Item>(old_items, key);
+        std::vector<HashedPlace> new_places = hashed_places<List, Item>(new_items, key);
         for (std::size_t i = 0, j = 0; i < old_places.size() && j < new_places.size();) {
             std::size_t hash = old_places[i].hash;
             if (hash < new_places[j].hash) {
@@ -119,17 +120,27 @@ void pair_up(const std::vector<Item>& old_items, const std::vector<Item>& new_it
                 std::size_t old_end = i, new_end = j;
                 while (old_end < old_places.size() && old_places[old_end].hash == hash) ++old_end;
                 while (new_end < new_places.size() && new_places[new_end].hash == hash) ++new_end;
-                pair_run(old_items, new_items, key, &old_places[i], old_end - i, &new_places[j], new_end - j, partner,
+                pair_run<List, Item>(old_items, new_items, key, &old_places[i], old_end - i, &new_places[j], new_end - j, partner,
                          paired);
                 i = old_end;
                 j = new_end;
             }
         }
     }
-    for (std::size_t i = 0; i < old_items.size(); ++i)
-        visit(&old_items[i], partner[i] == NONE ? nullptr : &new_items[partner[i]]);
-    for (std::size_t j = 0; j < new_items.size(); ++j)
-        if (!paired[j]) visit(nullptr, &new_items[j]);
+    for (std::size_t i = 0; i < old_items.size(); ++i) {
+        decltype(auto) old_item = old_items[i];
+        if (partner[i] == NONE) {
+            visit(&old_item, nullptr);
+        } else {
+            decltype(auto) new_item = new_items[partner[i]];
+            visit(&old_item, &new_item);
+        }
+    }
+    for (std::size_t j = 0; j < new_items.size(); ++j) {
+        if (paired[j]) continue;
+        decltype(auto) new_item = new_items[j];
+        visit(nullptr, &new_item);
+    }
 }
 
 // --- report and system ---
@@ -303,15 +314,17 @@ void compare_file(const FileRecord& x, const FileRecord& y, const std::string& s
     compare_details(x.details, y.details, subject, prefix, out);
 }
 
-bool names_sources(const std::vector<FileRecord>& files) {
-    return std::all_of(files.begin(), files.end(), [](const FileRecord& f) { return f.entry.has_value(); });
+bool names_sources(const FileRecordList& files) {
+    for (const FileRecord& f : files)
+        if (!f.entry) return false;
+    return true;
 }
 
 // Lines pair by where they came from when both reports name it: the same
 // installation under another user's profile is the same line. Otherwise,
 // as a text report or an older JSON one allows, by the full path.
 // Names pair in any case, as the platform opens files.
-void compare_file_list(const std::vector<FileRecord>& a, const std::vector<FileRecord>& b, ChangeList& out) {
+void compare_file_list(const FileRecordList& a, const FileRecordList& b, ChangeList& out) {
     std::function<std::string(const FileRecord&)> key = [](const FileRecord& f) { return name_in_upper_case(f.path); };
     if (names_sources(a) && names_sources(b))
         key = [](const FileRecord& f) {

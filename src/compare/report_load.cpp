@@ -33,8 +33,10 @@ bool may_begin_report(std::string_view start) {
 
 }  // namespace
 
-ReportRead read_report_stream(std::FILE* in, std::string* bytes, std::string* error, std::size_t limit) {
-    bytes->clear();
+namespace {
+
+// Reads on to the end of the input, after what *bytes holds already.
+ReportRead read_report_rest(std::FILE* in, std::string* bytes, std::string* error, std::size_t limit) {
     bool start_seen = false;
     for (;;) {
         // One byte past the limit tells an input that is larger.
@@ -63,6 +65,13 @@ ReportRead read_report_stream(std::FILE* in, std::string* bytes, std::string* er
             }
         }
     }
+}
+
+}  // namespace
+
+ReportRead read_report_stream(std::FILE* in, std::string* bytes, std::string* error, std::size_t limit) {
+    bytes->clear();
+    return read_report_rest(in, bytes, error, limit);
 }
 
 ReportRead read_report_file(const char* path, std::string* bytes, std::string* error, std::size_t limit) {
@@ -96,6 +105,119 @@ bool load_report(std::string_view bytes, ReportRecord* report, std::string* erro
     }
     *error = NEITHER_KIND;
     return false;
+}
+
+namespace {
+
+// A text report's lines straight from its file, a block at a time, after
+// the first block already read: the report is never held whole. A read
+// that fails, or an input beyond the limit, ends the lines and is kept.
+class TextReportStream {
+public:
+    TextReportStream(std::FILE* in, std::string first_block, std::size_t limit)
+        : in_(in), block_(std::move(first_block)), total_(block_.size()), limit_(limit) {}
+
+    bool next_line(std::string* line) {
+        line->clear();
+        for (;;) {
+            std::size_t end = block_.find('\n', at_);
+            std::size_t stop = end == std::string::npos ? block_.size() : end;
+            line->append(block_, at_, stop - at_);
+            at_ = stop;
+            if (end != std::string::npos) {
+                ++at_;
+                break;
+            }
+            if (!read_block()) {
+                if (line->empty()) return false;
+                break;
+            }
+        }
+        if (!line->empty() && line->back() == '\r') line->pop_back();
+        return true;
+    }
+
+    ReportRead result() const { return result_; }
+    const std::string& error() const { return error_; }
+
+private:
+    bool read_block() {
+        if (ended_) return false;
+        block_.resize(READ_BLOCK);
+        at_ = 0;
+        errno = 0;
+        std::size_t got = std::fread(block_.data(), 1, block_.size(), in_);
+        block_.resize(got);
+        total_ += got;
+        if (total_ > limit_) {
+            error_ = too_large(limit_);
+            result_ = ReportRead::not_a_report;
+        } else if (got < READ_BLOCK && std::ferror(in_)) {
+            error_ = errno ? std::strerror(errno) : "read error";
+            result_ = ReportRead::unreadable;
+        }
+        if (result_ != ReportRead::read) block_.clear();
+        ended_ = got < READ_BLOCK || result_ != ReportRead::read;
+        return !block_.empty();
+    }
+
+    std::FILE* in_;
+    std::string block_;
+    std::size_t at_ = 0;
+    std::uintmax_t total_;
+    std::size_t limit_;
+    bool ended_ = false;
+    ReportRead result_ = ReportRead::read;
+    std::string error_;
+};
+
+}  // namespace
+
+ReportRead load_report_stream(std::FILE* in, ReportRecord* report, std::string* error, std::size_t limit) {
+    std::string first(READ_BLOCK, '\0');
+    errno = 0;
+    first.resize(std::fread(first.data(), 1, first.size(), in));
+    if (std::ferror(in)) {
+        *error = errno ? std::strerror(errno) : "read error";
+        return ReportRead::unreadable;
+    }
+    if (first.size() > limit) {
+        *error = too_large(limit);
+        return ReportRead::not_a_report;
+    }
+    if (!looks_like_report_text(first)) {
+        ReportRead read = first.size() < READ_BLOCK ? ReportRead::read : read_report_rest(in, &first, error, limit);
+        if (read != ReportRead::read) return read;
+        return load_report(first, report, error) ? ReportRead::read : ReportRead::not_a_report;
+    }
+    TextReportStream stream(in, std::move(first), limit);
+    parse_report_lines([&stream](std::string* line) { return stream.next_line(line); }, report, error);
+    if (stream.result() != ReportRead::read) {
+        *report = ReportRecord{};
+        *error = stream.error();
+        return stream.result();
+    }
+    decode_report_texts(report, stated_code_page(*report).value_or(unstated_code_page));
+    return ReportRead::read;
+}
+
+ReportRead load_report_file(const char* path, ReportRecord* report, std::string* error, std::size_t limit) {
+    std::FILE* in = std::fopen(path, "rb");
+    if (!in) {
+        *error = std::strerror(errno);
+        return ReportRead::unreadable;
+    }
+    std::error_code failed;
+    std::uintmax_t size = std::filesystem::file_size(path, failed);
+    ReportRead result;
+    if (!failed && size > limit) {
+        *error = too_large(limit);
+        result = ReportRead::not_a_report;
+    } else {
+        result = load_report_stream(in, report, error, limit);
+    }
+    std::fclose(in);
+    return result;
 }
 
 void set_unstated_code_page(unsigned code_page) { unstated_code_page = code_page; }

@@ -34,6 +34,15 @@ ReportRead read_report_file(const char* path, std::string* bytes, std::string* e
 // else from the one set below.
 bool load_report(std::string_view bytes, ReportRecord* report, std::string* error);
 
+// Reads the report of a file by its path, as read_report_file and
+// load_report do together (the same outcomes and reasons), but a text
+// report a line at a time, never its bytes whole: what stays is the record.
+ReportRead load_report_file(const char* path, ReportRecord* report, std::string* error,
+                            std::size_t limit = REPORT_SIZE_LIMIT);
+// The same from a stream, whose size is not known before its end.
+ReportRead load_report_stream(std::FILE* in, ReportRecord* report, std::string* error,
+                              std::size_t limit = REPORT_SIZE_LIMIT);
+
 // The code page of a text report that does not name its own (wzcompare
 // --codepage); 1252 until set.
 void set_unstated_code_page(unsigned code_page);

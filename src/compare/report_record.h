@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "boxed.h"
+#include "file_record.h"
+#include "file_record_list.h"
 
 // One report as the comparison sees it, read from the text report or from
 // the JSON report. A fact that the source does not carry is absent, never
@@ -35,49 +36,6 @@ struct CpuidLine {
     std::uint32_t leaf = 0;  // for a name line: the leaf that completes it
     std::uint32_t eax = 0, ebx = 0, ecx = 0, edx = 0;
     std::string text;  // vendor or name text
-};
-
-// How a file line ends: the file was not found, could not be read (the
-// report's "Not readable"), is no module, or is a module with its versions.
-// `unreadable` keeps a report line that this reader could not take apart,
-// so that it still takes part in the comparison as a whole.
-// signatures=1: the verdict as the report words it ("signed (catalog)",
-// "not verified (error 0x...)"), the signer when one is named, and the
-// lines below it as the text report words them ("none" for no timestamp).
-struct SignatureRecord {
-    std::string verdict;
-    std::optional<std::string> signer;
-    std::optional<std::string> signed_at;
-    std::optional<std::string> issuer;
-    std::optional<std::string> thumbprint;
-    std::optional<std::string> catalog;
-    bool operator==(const SignatureRecord& other) const = default;
-};
-
-enum class FileOutcome { not_found, not_readable, not_a_module, module, unreadable };
-
-struct FileRecord {
-    std::string path;
-    FileOutcome outcome = FileOutcome::unreadable;
-    // A module's fields; "unknown" in the report is an empty optional.
-    std::optional<std::string> file_version;
-    std::optional<std::string> file_version_string;
-    std::optional<std::string> module_info_version;
-    char build_letter = 'R';
-    bool special_build = false;
-    std::optional<std::string> special_build_text;
-    std::string raw;  // the line after the path, for an unreadable line
-    // hashes=1: the hex digits, or "unknown" for a file that could not be
-    // read; absent where the run did not ask.
-    std::optional<std::string> sha256;
-    Boxed<SignatureRecord> signature;  // signatures=1: on the heap, as few lines have it
-    // Further facts a later report carries (name -> value as text).
-    std::map<std::string, std::string> details;
-    // Where the line came from, where the report names it (the JSON): the
-    // [files] or [folders] entry as written, and a scan hit's path below
-    // that entry's folder.
-    std::optional<std::string> entry;
-    std::optional<std::string> relative;
 };
 
 // A device as the report lists it: its first hardware ID and, when it has
@@ -191,8 +149,8 @@ struct ReportRecord {
     std::optional<SystemDetailsRecord> system_details;
     std::optional<std::vector<CpuidLine>> cpuid;  // present with its heading
     bool refused = false;  // run from a forbidden folder
-    std::vector<FileRecord> files;    // [files] entries
-    std::vector<FileRecord> folders;  // the folder scans' hits
+    FileRecordList files;    // [files] entries
+    FileRecordList folders;  // the folder scans' hits
     std::optional<std::vector<FolderScanOutcome>> folder_scans;  // one per [folders] entry
     std::vector<DeviceMatchRecord> devices;
     std::optional<ProblemDevicesRecord> problem_devices;

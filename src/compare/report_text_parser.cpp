@@ -5,13 +5,13 @@
 
 #include "../privacy/redactor.h"
 #include "../sysinfo/machine_identity.h"
+#include "report_line_window.h"
 #include "report_text_lines.h"
 
 namespace {
 
 // The line readers and labels (report_text_lines.h) that the section reader uses.
 using report_text::starts_with;
-using report_text::split_lines;
 using report_text::is_hex;
 using report_text::read_number;
 using report_text::read_literal;
@@ -33,6 +33,9 @@ using report_text::FILE_LINE;
 using report_text::PROBLEM_DEVICES;
 using report_text::SYSTEM_DETAILS;
 
+
+constexpr const char* NO_TOOL_LINE = "not a wzinfo report: the first line is not \"VO Deze v...\"";
+
 }  // namespace
 
 bool looks_like_report_text(std::string_view text) { return starts_with(text, TOOL_LINE); }
@@ -41,7 +44,7 @@ namespace {
 
 class ReportReader {
 public:
-    ReportReader(std::vector<std::string_view> lines, ReportRecord* report) : lines_(std::move(lines)), report_(report) {}
+    ReportReader(ReportLineWindow* lines, ReportRecord* report) : lines_(*lines), report_(report) {}
 
     void read() {
         report_->tool_version = lines_[0].substr(TOOL_LINE.size());
@@ -82,16 +85,14 @@ public:
             }
             if (at_line(PROBLEM_DEVICES)) read_problem_devices();
         }
-        for (; at_ < lines_.size(); ++at_)
+        for (; !done(); ++at_)
             if (!line().empty()) report_->other_lines.emplace_back(line());
     }
 
 private:
-    bool done() const { return at_ >= lines_.size(); }
-    std::string_view line() const { return done() ? std::string_view() : lines_[at_]; }
-    std::string_view line_after(std::size_t n) const {
-        return at_ + n < lines_.size() ? lines_[at_ + n] : std::string_view();
-    }
+    bool done() const { return !lines_.has(at_); }
+    std::string_view line() const { return lines_[at_]; }
+    std::string_view line_after(std::size_t n) const { return lines_[at_ + n]; }
     bool at_line(std::string_view text) const { return !done() && line() == text; }
     bool blank() const { return !done() && line().empty(); }
     void skip_blank() {
@@ -189,7 +190,7 @@ private:
         if (is_dump_line(line())) {
             while (!done()) {
                 if (line().empty()) {
-                    bool more = at_ + 1 < lines_.size();
+                    bool more = lines_.has(at_ + 1);
                     if (!more || (!is_dump_line(line_after(1)) && !line_after(1).empty())) break;
                     if (line_after(1).empty()) {
                         dump.emplace_back(line());  // an empty name, then the closing line
@@ -205,30 +206,41 @@ private:
         report_->cpuid = parse_cpuid_dump(dump);
     }
 
+    // A file line goes into its list once the lines below it (hash,
+    // signature) are read: the list keeps a record as it is then.
     void read_files() {
         bool folders = false;
-        FileRecord* last = nullptr;  // the line that hash and signature lines belong to
+        std::optional<FileRecord> last;  // the line that hash and signature lines belong to
+        auto put = [&](FileRecord&& file, bool to_folders) {
+            (to_folders ? report_->folders : report_->files).push_back(file);
+        };
+        auto put_last = [&] {
+            if (last) put(std::move(*last), folders);
+            last.reset();
+        };
         for (; !done() && line() != "Device info" && line() != PROBLEM_DEVICES; ++at_) {
             if (line().empty()) {
-                last = nullptr;
+                put_last();
                 continue;
             }
             if (line() == "Folder info") {
+                put_last();
                 folders = true;
-                last = nullptr;
                 continue;
             }
-            if (last && read_trust_line(line(), last)) continue;
+            if (last && read_trust_line(line(), &*last)) continue;
+            put_last();
             FileRecord file;
             if (!parse_file_line(line(), &file)) {
                 keep_unread();
-                last = nullptr;
                 continue;
             }
-            auto& list = folders ? report_->folders : report_->files;
-            list.push_back(std::move(file));
-            last = file_with_trust_lines(&list.back());
+            if (file_with_trust_lines(&file))
+                last = std::move(file);
+            else
+                put(std::move(file), folders);
         }
+        put_last();
     }
 
     // Only a file that was found has hash and signature lines.
@@ -382,7 +394,7 @@ private:
         report_->problem_devices = std::move(problems);
     }
 
-    std::vector<std::string_view> lines_;
+    ReportLineWindow& lines_;
     ReportRecord* report_;
     std::size_t at_ = 0;
 };
@@ -392,9 +404,21 @@ private:
 bool parse_report_text(std::string_view text, ReportRecord* report, std::string* error) {
     *report = ReportRecord{};
     if (!looks_like_report_text(text)) {
-        *error = "not a wzinfo report: the first line is not \"VO Deze v...\"";
+        *error = NO_TOOL_LINE;
         return false;
     }
-    ReportReader(split_lines(text), report).read();
+    ReportLineWindow lines(lines_of_text(text));
+    ReportReader(&lines, report).read();
+    return true;
+}
+
+bool parse_report_lines(const std::function<bool(std::string*)>& next, ReportRecord* report, std::string* error) {
+    *report = ReportRecord{};
+    ReportLineWindow lines(next);
+    if (!looks_like_report_text(lines[0])) {
+        *error = NO_TOOL_LINE;
+        return false;
+    }
+    ReportReader(&lines, report).read();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,11 @@
 // line the reader does not know lands in other_lines, so no line of a
 // damaged report is silently lost.
 bool parse_report_text(std::string_view text, ReportRecord* report, std::string* error);
+
+// The same for a report whose lines come one at a time from `next` (the
+// next line without its end, false at the end), so that it need not be
+// held whole.
+bool parse_report_lines(const std::function<bool(std::string*)>& next, ReportRecord* report, std::string* error);
 
 // Whether the text begins as a text report does.
 bool looks_like_report_text(std::string_view text);

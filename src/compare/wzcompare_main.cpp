@@ -31,13 +31,13 @@ const char* const USAGE =
     "Exit code: 0 the reports are equal (--table: all were read), 1 they differ, 2 trouble.\n";
 
 bool load(const char* path, ReportRecord* report) {
-    std::string bytes, error;
-    ReportRead read = read_report_file(path, &bytes, &error);
+    std::string error;
+    ReportRead read = load_report_file(path, report, &error);
     if (read == ReportRead::unreadable) {
         std::fprintf(stderr, "wzcompare: %s cannot be read: %s\n", path, error.c_str());
         return false;
     }
-    if (read == ReportRead::not_a_report || !load_report(bytes, report, &error)) {
+    if (read == ReportRead::not_a_report) {
         std::fprintf(stderr, "wzcompare: %s: %s\n", path, error.c_str());
         return false;
     }
