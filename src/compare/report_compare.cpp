@@ -120,8 +120,8 @@ void pair_up(const List& old_items, const List& new_items, const std::function<s
                 std::size_t old_end = i, new_end = j;
                 while (old_end < old_places.size() && old_places[old_end].hash == hash) ++old_end;
                 while (new_end < new_places.size() && new_places[new_end].hash == hash) ++new_end;
-                pair_run<List, Item>(old_items, new_items, key, &old_places[i], old_end - i, &new_places[j], new_end - j, partner,
-                         paired);
+                pair_run<List, Item>(old_items, new_items, key, &old_places[i], old_end - i, &new_places[j],
+                                     new_end - j, partner, paired);
                 i = old_end;
                 j = new_end;
             }

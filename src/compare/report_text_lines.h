@@ -38,9 +38,6 @@ inline constexpr std::string_view SYSTEM_DETAILS = "System details";
 bool starts_with(std::string_view text, std::string_view prefix);
 bool ends_with(std::string_view text, std::string_view suffix);
 
-// The lines as views into the text, which outlives the reading.
-std::vector<std::string_view> split_lines(std::string_view text);
-
 bool is_hex(std::string_view text);
 std::uint32_t hex_value(std::string_view text);
 

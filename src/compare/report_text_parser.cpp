@@ -33,7 +33,6 @@ using report_text::FILE_LINE;
 using report_text::PROBLEM_DEVICES;
 using report_text::SYSTEM_DETAILS;
 
-
 constexpr const char* NO_TOOL_LINE = "not a wzinfo report: the first line is not \"VO Deze v...\"";
 
 }  // namespace
