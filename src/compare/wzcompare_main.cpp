@@ -3,11 +3,13 @@
 // diff's: 0 equal, 1 different, 2 trouble.
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "change_print.h"
 #include "many_report_runs.h"
+#include "report_file_kind.h"
 #include "report_load.h"
 #include "standard_output.h"
 
@@ -16,15 +18,21 @@ namespace {
 const char* const USAGE =
     "usage: wzcompare [--json] OLD NEW\n"
     "       wzcompare --baseline GOOD [--json] REPORT...\n"
-    "       wzcompare --table [--json] REPORT...\n"
+    "       wzcompare --table [--json | --spreadsheet] REPORT...\n"
     "Shows what changed from the report OLD to the report NEW (wzresult.txt or wzresult.json).\n"
     "  --json           the changes as a JSON document; with --table, the rows as JSON lines\n"
     "  --baseline GOOD  each REPORT against the known-good report GOOD: those that differ, then the count\n"
     "  --table          one CSV row per file line and per device of every REPORT\n"
+    "  --spreadsheet    with --table, a \"'\" before each cell a spreadsheet would run as a formula\n"
     "A REPORT may be a report file, a folder of reports, or @LIST, a file naming one report or folder a line.\n"
     "Exit code: 0 the reports are equal (--table: all were read), 1 they differ, 2 trouble.\n";
 
 bool load(const char* path, ReportRecord* report) {
+    // A named pipe nobody writes, or a console, would keep the read waiting.
+    if (std::optional<std::string> refusal = kind_refusal(query_report_file(path).kind)) {
+        std::fprintf(stderr, "wzcompare: %s: %s\n", path, refusal->c_str());
+        return false;
+    }
     std::string bytes, error;
     ReportRead read = read_report_file(path, &bytes, &error);
     if (read == ReportRead::unreadable) {
@@ -53,7 +61,7 @@ int usage_trouble(const std::string& why) {
 }
 
 int run(int argc, char** argv) {
-    bool json = false, table = false, options_done = false;
+    bool json = false, table = false, spreadsheet = false, options_done = false;
     const char* baseline = nullptr;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -66,6 +74,8 @@ int run(int argc, char** argv) {
             json = true;
         } else if (arg == "--table") {
             table = true;
+        } else if (arg == "--spreadsheet") {
+            spreadsheet = true;
         } else if (arg == "--baseline") {
             if (i + 1 == argc) return usage_trouble("--baseline needs the known-good report");
             baseline = argv[++i];
@@ -77,8 +87,9 @@ int run(int argc, char** argv) {
         }
     }
     if (table && baseline) return usage_trouble("--table and --baseline go apart");
+    if (spreadsheet && (!table || json)) return usage_trouble("--spreadsheet goes with --table's CSV alone");
     if ((table || baseline) && files.empty()) return usage_trouble("no report given");
-    if (table) return run_table(files, json);
+    if (table) return run_table(files, json, spreadsheet ? CsvCells::spreadsheet : CsvCells::exact);
     if (baseline) return run_baseline(baseline, files, json);
     if (files.size() != 2) {
         std::fputs(USAGE, stderr);
