@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -56,7 +57,7 @@ private:
     std::mutex mutex_;
     std::condition_variable woken_;
     bool done_ = false;
-    bool fired_ = false;
+    std::atomic<bool> fired_{false};
     std::thread thread_;
 };
 
