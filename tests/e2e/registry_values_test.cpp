@@ -39,20 +39,26 @@ void import_64(const std::string& text) {
     std::filesystem::remove(path);
 }
 
-// "hex(2):..." of an ASCII text's UTF-16 bytes, then `tail` bytes more.
-std::string expand_text_bytes(const std::string& text, const std::string& tail) {
-    std::string value = "hex(2):";
+// Stores a text value below HKLM (64-bit view) with exact bytes: an ASCII
+// text's UTF-16 bytes, then `tail` bytes more. reg.exe's import would even
+// out an odd byte count; a fixture program stores them as an installer's
+// RegSetValueEx call does. False when it could not.
+bool set_text_bytes(const std::string& key, const std::string& name, int type, const std::string& text,
+                    const std::string& tail) {
+    std::string hex_bytes;
     char hex[8];
     for (char c : text) {
-        std::snprintf(hex, sizeof hex, "%02x,00,", static_cast<unsigned char>(c));
-        value += hex;
+        std::snprintf(hex, sizeof hex, "%02x00", static_cast<unsigned char>(c));
+        hex_bytes += hex;
     }
     for (char c : tail) {
-        std::snprintf(hex, sizeof hex, "%02x,", static_cast<unsigned char>(c));
-        value += hex;
+        std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(c));
+        hex_bytes += hex;
     }
-    value.pop_back();
-    return value;
+    std::filesystem::path tool =
+        std::filesystem::path(WZINFO_DIST_DIR).parent_path() / "win64/fixtures/tools/set_registry_value.exe";
+    return in_registry_prefix("wine '" + tool.string() + "' '" + key + "' " + name + " " + std::to_string(type) +
+                              " " + hex_bytes + " && echo stored") == "stored\n";
 }
 
 const std::string CURRENT_VERSION = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
@@ -109,18 +115,23 @@ TEST(WindowsProduct, Windows11IsNamedByItsBuild) {
     }
 }
 
+const std::string HKLM = "HKEY_LOCAL_MACHINE\\";
+constexpr int REG_SZ_TYPE = 1, REG_EXPAND_SZ_TYPE = 2;
 const std::string WINEBUS_SERVICE = "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\winebus";
+const std::string WINEBUS_DEVICE = "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Enum\\ROOT\\WINE\\WINEBUS";
 const std::string WINEBUS_IMAGE = "C:\\windows\\system32\\drivers\\winebus.sys";
 
-// A faulty installer's ImagePath keeps the driver's file line: stored with an
-// odd byte count (half a terminator, or half a character, which is
-// dropped) or without any terminator, in both programs.
-TEST(OddRegistryTexts, ImagePathKeepsTheDriverFileLine) {
+// A faulty installer's texts keep the driver's service and file lines: the
+// service's ImagePath and the device's Service value stored with an odd
+// byte count (half a terminator, or half a character, which is dropped) or
+// without any terminator, in both programs.
+TEST(OddRegistryTexts, ServiceAndImagePathKeepTheDriverLines) {
     struct Restore {
         ~Restore() {
             std::string path;
             for (char c : WINEBUS_IMAGE) path += c == '\\' ? std::string("\\\\") : std::string(1, c);
-            import_64("[" + WINEBUS_SERVICE + "]\r\n\"ImagePath\"=\"" + path + "\"\r\n\r\n");
+            import_64("[" + WINEBUS_SERVICE + "]\r\n\"ImagePath\"=\"" + path + "\"\r\n\r\n[" + WINEBUS_DEVICE +
+                      "]\r\n\"Service\"=\"winebus\"\r\n\r\n");
         }
     } restore;
     const struct {
@@ -128,8 +139,11 @@ TEST(OddRegistryTexts, ImagePathKeepsTheDriverFileLine) {
         std::string tail;
     } stored[] = {{"half a terminator", std::string(1, '\0')}, {"half a character", "x"}, {"no terminator", ""}};
     for (const auto& value : stored) {
-        import_64("[" + WINEBUS_SERVICE + "]\r\n\"ImagePath\"=" + expand_text_bytes(WINEBUS_IMAGE, value.tail) +
-                  "\r\n\r\n");
+        ASSERT_TRUE(set_text_bytes(WINEBUS_SERVICE.substr(HKLM.size()), "ImagePath", REG_EXPAND_SZ_TYPE, WINEBUS_IMAGE,
+                                   value.tail))
+            << value.label;
+        ASSERT_TRUE(set_text_bytes(WINEBUS_DEVICE.substr(HKLM.size()), "Service", REG_SZ_TYPE, "winebus", value.tail))
+            << value.label;
         for (Program program : {Program::x86, Program::x64}) {
             RunFolder folder(alone(program, with_config("[general]\r\ndevicedetails=1\r\n[devices]\r\nroot\\winebus\r\n")));
             ToolRun run = folder.run(program, prefix_env(REGISTRY_PREFIX));
