@@ -43,7 +43,7 @@ for i in range(count):
     text = "".join(f"{k}={v}\r\n" for k, v in lines)
     data = b"\xff\xfe" + text.encode("utf-16-le")
     if i % 100 == 99:
-        data = data[: len(data) // 2 + 1]  # cut short
+        data = data[: len(data) // 2 | 1]  # cut short: half a character at the end
     with open(os.path.join(folder, "Report.wer"), "wb") as f:
         f.write(data)
 PY
@@ -57,12 +57,13 @@ echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg); $count reports, $
 declare -A ms=() kib=()
 for _ in $(seq 1 "$runs"); do
   for mode in without with; do
-    out=$(python3 bench/own_peak.py crash_reports_bench.exe "wine '$program' '$folder' $mode </dev/null 2>/dev/null | tee -a /dev/stderr >/dev/null")
+    out=$(python3 bench/own_peak.py crash_reports_bench.exe "wine '$program' '$folder' $mode </dev/null 2>/dev/null >'$tree.out'")
     read -r wall peak _ <<<"$out"
     ms[$mode]+="$wall "
     kib[$mode]+="$peak "
   done
 done
+echo "the last run read: $(cat "$tree.out")"
 for mode in without with; do
   printf '%-8s wall %6s ms  peak %8s KiB   (runs: %s)\n' "$mode" "$(median "${ms[$mode]}")" "$(median "${kib[$mode]}")" "${ms[$mode]% }"
 done

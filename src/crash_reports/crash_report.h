@@ -48,6 +48,11 @@ struct CrashReport {
     std::vector<WideText> loaded_modules;  // full paths, in the file's order
 };
 
+// The loaded module whose file name is the faulting module's (letter case
+// aside), so that the file can be looked at as it is now; the first of them
+// when several match, nothing when none does.
+std::optional<WideText> fault_module_path(const CrashReport& report);
+
 // Why a report folder gave no crash record.
 enum class ReportDamage {
     no_report_file,  // the folder holds no Report.wer

@@ -148,6 +148,18 @@ TEST(ReportWer, KeepsTheFactsAroundTheSignature) {
                                            u"C:\\Program Files\\Sample\\render.dll"}));
 }
 
+TEST(ReportWer, FindsTheFaultingModuleAmongTheLoadedOnes) {
+    CrashReport report;
+    ASSERT_EQ(parse_report_wer(report_wer_bytes(with(app_crash_lines(u"sample.exe", TIME), u"Sig[3].Value", u"RENDER.DLL")),
+                               &report),
+              std::nullopt);
+    EXPECT_EQ(fault_module_path(report), u"C:\\Program Files\\Sample\\render.dll");
+    report.fault_module = u"ender.dll";
+    EXPECT_EQ(fault_module_path(report), std::nullopt);
+    report.fault_module.clear();
+    EXPECT_EQ(fault_module_path(report), std::nullopt);
+}
+
 TEST(ReportWer, TakesTheProgramFromItsPathWhenTheSignatureLacksIt) {
     ReportWerLines lines = signature(u"APPCRASH", {u"Exception Code"}, {u"c0000005"});
     lines.emplace_back(u"AppPath", u"D:\\Tools\\Отчёт\\сборка.exe");
