@@ -3,9 +3,11 @@
 # build/bench/crash_reports/ (a program data folder's WER archive and queue,
 # every report a hundred loaded modules long, about 20 KiB, one in a hundred
 # damaged), read by bench/crash_reports_bench.cpp in the 64-bit build under
-# Wine, RUNS times (3) each: "without" (the program reading nothing) and
-# "with" (the newest 50 kept). Prints the medians of the wall time and of
-# the program's own peak memory (bench/own_peak.py), and their differences.
+# Wine, RUNS times (3) each: "without" (the program reading nothing),
+# "list" (the report folders listed, no file opened) and "with" (every
+# Report.wer read, the newest 50 kept). Prints the medians of the wall time
+# and of the program's own peak memory (bench/own_peak.py), and the
+# differences of "with" from "without".
 #   bench/crash_reports.sh [RUNS] [COUNT]     (after scripts/build.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -56,7 +58,7 @@ median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{a[NR]=$1} END {print (
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg); $count reports, $(du -sh "$tree" | cut -f1) on disk"
 declare -A ms=() kib=()
 for _ in $(seq 1 "$runs"); do
-  for mode in without with; do
+  for mode in without list with; do
     out=$(python3 bench/own_peak.py crash_reports_bench.exe "wine '$program' '$folder' $mode </dev/null 2>/dev/null >'$tree.out'")
     read -r wall peak _ <<<"$out"
     ms[$mode]+="$wall "
@@ -64,7 +66,7 @@ for _ in $(seq 1 "$runs"); do
   done
 done
 echo "the last run read: $(cat "$tree.out")"
-for mode in without with; do
+for mode in without list with; do
   printf '%-8s wall %6s ms  peak %8s KiB   (runs: %s)\n' "$mode" "$(median "${ms[$mode]}")" "$(median "${kib[$mode]}")" "${ms[$mode]% }"
 done
 echo "with - without: $(( $(median "${ms[with]}" | cut -d. -f1) - $(median "${ms[without]}" | cut -d. -f1) )) ms," \

@@ -1,7 +1,9 @@
 // Reads the report stores under one folder, as the crash reader reads the
 // machine's, and prints what it kept and how long the reading took:
-//   crash_reports_bench FOLDER with|without [LIMIT]
-// "without" reads nothing, for the program's own peak memory beside it. The
+//   crash_reports_bench FOLDER with|without|list [LIMIT]
+// "without" reads nothing, for the program's own peak memory beside it;
+// "list" lists the report folders and opens no file, for the share of the
+// listing alone. The
 // folder stands for the program data folder: its Microsoft\Windows\WER
 // archive and queue are read, the user's stores not at all.
 #include <windows.h>
@@ -18,17 +20,24 @@ std::wstring bench_folder;
 
 WideText bench_data_folder(bool user) { return user ? WideText() : bench_folder; }
 
+FileRead no_file(const WideText&, std::size_t, std::string* bytes) {
+    bytes->clear();
+    return FileRead::missing;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: crash_reports_bench FOLDER with|without [LIMIT]\n");
+        std::fprintf(stderr, "usage: crash_reports_bench FOLDER with|without|list [LIMIT]\n");
         return 2;
     }
     bench_folder = argv[1];
-    if (std::wcscmp(argv[2], L"with") != 0) return 0;
+    bool list_only = std::wcscmp(argv[2], L"list") == 0;
+    if (std::wcscmp(argv[2], L"with") != 0 && !list_only) return 0;
     CrashReportPort port = real_crash_report_port();
     port.data_folder = bench_data_folder;
+    if (list_only) port.read_file = no_file;
     CrashReportQuery query;
     if (argc > 3) query.limit = static_cast<std::size_t>(std::wcstoul(argv[3], nullptr, 10));
     LARGE_INTEGER frequency, start, end;
