@@ -8,21 +8,25 @@
 # Report.wer read, the newest 50 kept). Prints the medians of the wall time
 # and of the program's own peak memory (bench/own_peak.py), and the
 # differences of "with" from "without".
-#   bench/crash_reports.sh [RUNS] [COUNT]     (after scripts/build.sh)
+# MODULES (100) sets each report's loaded modules: 5000 makes reports of
+# nearly 1 MiB, the most the reader keeps of each (the worst case of memory).
+#   bench/crash_reports.sh [RUNS] [COUNT] [MODULES]    (after scripts/build.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 runs=${1:-3}
 count=${2:-10000}
+modules=${3:-100}
 export WINEPREFIX="$root/build/wineprefix" WINEDEBUG=-all
 program="$root/build/win64/bin/crash_reports_bench.exe"
 [ -f "$program" ] || { echo "build first: scripts/build.sh" >&2; exit 1; }
 tree="$root/build/bench/crash_reports-$count"
+[ "$modules" = 100 ] || tree="$tree-$modules"
 if [ ! -f "$tree/made" ]; then
   rm -rf "$tree"
-  python3 - "$tree" "$count" <<'PY'
+  python3 - "$tree" "$count" "$modules" <<'PY'
 import os, sys
-tree, count = sys.argv[1], int(sys.argv[2])
+tree, count, modules = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 base = 133475328000000000
 for i in range(count):
     store = "ReportArchive" if i % 3 else "ReportQueue"
@@ -39,7 +43,7 @@ for i in range(count):
     for n, (name, value) in enumerate(sig):
         lines += [(f"Sig[{n}].Name", name), (f"Sig[{n}].Value", value)]
     lines += [(f"LoadedModule[{n}]", f"C:\\Windows\\System32\\library_number_{n:03d}_of_the_system.dll")
-              for n in range(100)]
+              for n in range(modules)]
     lines += [("FriendlyEventName", "Stopped working"), ("AppName", "Sample Tool"),
               ("AppPath", f"C:\\Program Files\\Sample\\{program}")]
     text = "".join(f"{k}={v}\r\n" for k, v in lines)
@@ -55,7 +59,7 @@ tests/e2e/wine_prefix.sh start plain
 trap 'tests/e2e/wine_prefix.sh stop plain' EXIT
 folder="Z:${tree//\//\\}"
 median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
-echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg); $count reports, $(du -sh "$tree" | cut -f1) on disk"
+echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg); $count reports of $modules modules, $(du -sh "$tree" | cut -f1) on disk"
 declare -A ms=() kib=()
 for _ in $(seq 1 "$runs"); do
   for mode in without list with; do

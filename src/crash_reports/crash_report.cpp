@@ -1,9 +1,5 @@
 #include "crash_report.h"
 
-#include <string_view>
-
-#include "name_case.h"
-
 bool is_user_store(ReportStore store) {
     return store == ReportStore::user_archive || store == ReportStore::user_queue;
 }
@@ -29,15 +25,4 @@ const char* damage_text(ReportDamage damage) {
     case ReportDamage::no_event_time: return "Report.wer gives no event time";
     }
     return "Report.wer is damaged";
-}
-
-std::optional<WideText> fault_module_path(const CrashReport& report) {
-    if (report.fault_module.empty()) return std::nullopt;
-    for (const WideText& path : report.loaded_modules) {
-        std::basic_string_view<WideChar> name(path);
-        std::size_t slash = name.find_last_of(WIDE_TEXT("\\/"));
-        if (slash != name.npos) name.remove_prefix(slash + 1);
-        if (same_name_any_case(name, report.fault_module)) return path;
-    }
-    return std::nullopt;
 }

@@ -45,13 +45,21 @@ struct CrashReport {
     WideText report_id;             // ReportIdentifier
     ReportStore store = ReportStore::machine_archive;
     WideText folder;                // the report's own folder, full path
-    std::vector<WideText> loaded_modules;  // full paths, in the file's order
+    // Full paths in the file's order, the first LOADED_MODULES_KEPT of them
+    // at most and LOADED_MODULES_TEXT_KEPT characters in all, so that a kept
+    // report stays small; loaded_modules_left_out counts the rest.
+    std::vector<WideText> loaded_modules;
+    std::size_t loaded_modules_left_out = 0;
+    // The loaded module whose file name is the faulting module's (letter
+    // case aside), looked for among all of them, so that the file can be
+    // looked at as it is now; the first when several match.
+    std::optional<WideText> fault_module_path;
 };
 
-// The loaded module whose file name is the faulting module's (letter case
-// aside), so that the file can be looked at as it is now; the first of them
-// when several match, nothing when none does.
-std::optional<WideText> fault_module_path(const CrashReport& report);
+// A process of a large program loads a few hundred modules, their paths
+// some 20,000 characters together.
+inline constexpr std::size_t LOADED_MODULES_KEPT = 1024;
+inline constexpr std::size_t LOADED_MODULES_TEXT_KEPT = 64 * 1024;
 
 // Why a report folder gave no crash record.
 enum class ReportDamage {

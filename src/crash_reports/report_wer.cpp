@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
+
+#include "name_case.h"
 
 namespace {
 
@@ -134,6 +137,7 @@ struct SigEntry {
 struct ParsedLines {
     WideView event_type, event_time;
     std::array<SigEntry, SIG_SLOTS> sig{};
+    std::vector<WideView> modules;
 };
 
 void assign_field(SigField field, WideView value, CrashReport* report) {
@@ -175,9 +179,24 @@ void read_report_line(WideView key, WideView value, ParsedLines* lines, CrashRep
     else if (same_ascii(key, "AppName")) report->program_title.assign(value);
     else if (same_ascii(key, "AppPath")) report->program_path.assign(value);
     else if (same_ascii(key, "ReportIdentifier")) report->report_id.assign(value);
-    else if (indexed_key(key, "LoadedModule[", "").has_value()) report->loaded_modules.emplace_back(value);
+    else if (indexed_key(key, "LoadedModule[", "").has_value()) lines->modules.push_back(value);
     else if (auto name = indexed_key(key, "Sig[", ".Name"); name && *name < SIG_SLOTS) lines->sig[*name].name = value;
     else if (auto item = indexed_key(key, "Sig[", ".Value"); item && *item < SIG_SLOTS) lines->sig[*item].value = value;
+}
+
+// The modules kept, within their limits, and the faulting one's path.
+void read_modules(const std::vector<WideView>& modules, CrashReport* report) {
+    std::size_t text = 0;
+    for (WideView path : modules) {
+        if (!report->fault_module_path && !report->fault_module.empty() &&
+            same_name_any_case(file_name_of(path), report->fault_module))
+            report->fault_module_path.emplace(path);
+        text += path.size();
+        if (report->loaded_modules.size() < LOADED_MODULES_KEPT && text <= LOADED_MODULES_TEXT_KEPT)
+            report->loaded_modules.emplace_back(path);
+        else
+            ++report->loaded_modules_left_out;
+    }
 }
 
 }  // namespace
@@ -224,6 +243,7 @@ std::optional<ReportDamage> parse_report_wer(std::string_view bytes, CrashReport
     report->time_utc =
         civil_time_of(static_cast<std::int64_t>(*ticks / TICKS_PER_SECOND) - SECONDS_1601_TO_1970);
     read_sig_fields(lines, report);
+    read_modules(lines.modules, report);
     if (report->program.empty()) report->program.assign(file_name_of(report->program_path));
     return std::nullopt;
 }

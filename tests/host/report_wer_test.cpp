@@ -149,15 +149,53 @@ TEST(ReportWer, KeepsTheFactsAroundTheSignature) {
 }
 
 TEST(ReportWer, FindsTheFaultingModuleAmongTheLoadedOnes) {
+    struct {
+        std::u16string fault_module;
+        std::optional<std::u16string> path;
+    } cases[] = {
+        {u"RENDER.DLL", u"C:\\Program Files\\Sample\\render.dll"},
+        {u"ender.dll", std::nullopt},
+        {u"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        CrashReport report;
+        ReportWerLines lines = with(app_crash_lines(u"sample.exe", TIME), u"Sig[3].Value", c.fault_module);
+        ASSERT_EQ(parse_report_wer(report_wer_bytes(lines), &report), std::nullopt);
+        EXPECT_EQ(report.fault_module_path, c.path);
+    }
+}
+
+// However many modules a report lists, a kept report stays small; the
+// faulting module is found among all of them.
+TEST(ReportWer, KeepsTheLoadedModulesWithinTheirLimits) {
+    auto module_lines = [](std::size_t count, std::size_t length) {
+        ReportWerLines lines = app_crash_lines(u"sample.exe", TIME);
+        std::erase_if(lines, [](const auto& line) { return line.first.starts_with(u"LoadedModule["); });
+        for (std::size_t i = 0; i < count; ++i) {
+            std::string n = std::to_string(i);
+            std::u16string index(n.begin(), n.end());
+            std::u16string path = u"C:\\M\\" + std::u16string(length, u'm') + index + u".dll";
+            lines.emplace_back(u"LoadedModule[" + index + u"]", path);
+        }
+        lines.emplace_back(u"LoadedModule[" + std::u16string(u"99999") + u"]", u"C:\\Late\\Render.dll");
+        return lines;
+    };
     CrashReport report;
-    ASSERT_EQ(parse_report_wer(report_wer_bytes(with(app_crash_lines(u"sample.exe", TIME), u"Sig[3].Value", u"RENDER.DLL")),
-                               &report),
-              std::nullopt);
-    EXPECT_EQ(fault_module_path(report), u"C:\\Program Files\\Sample\\render.dll");
-    report.fault_module = u"ender.dll";
-    EXPECT_EQ(fault_module_path(report), std::nullopt);
-    report.fault_module.clear();
-    EXPECT_EQ(fault_module_path(report), std::nullopt);
+    ASSERT_EQ(parse_report_wer(report_wer_bytes(module_lines(3000, 10)), &report), std::nullopt);
+    EXPECT_EQ(report.loaded_modules.size(), LOADED_MODULES_KEPT);
+    EXPECT_EQ(report.loaded_modules_left_out, 3001 - LOADED_MODULES_KEPT);
+    EXPECT_EQ(report.fault_module_path, u"C:\\Late\\Render.dll");
+
+    ASSERT_EQ(parse_report_wer(report_wer_bytes(module_lines(400, 300)), &report), std::nullopt);
+    std::size_t text = 0;
+    for (const auto& path : report.loaded_modules) text += path.size();
+    EXPECT_LE(text, LOADED_MODULES_TEXT_KEPT);
+    EXPECT_GT(text, LOADED_MODULES_TEXT_KEPT - 400);
+    EXPECT_EQ(report.loaded_modules.size() + report.loaded_modules_left_out, 401u);
+
+    ASSERT_EQ(parse_report_wer(report_wer_bytes(app_crash_lines(u"sample.exe", TIME)), &report), std::nullopt);
+    EXPECT_EQ(report.loaded_modules.size(), 3u);
+    EXPECT_EQ(report.loaded_modules_left_out, 0u);
 }
 
 TEST(ReportWer, TakesTheProgramFromItsPathWhenTheSignatureLacksIt) {
