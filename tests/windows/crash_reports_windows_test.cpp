@@ -100,6 +100,19 @@ TEST(CrashReportsWindows, TheDataFoldersAreTheProfilesOwn) {
     EXPECT_NE(port.data_folder(true), port.data_folder(false));
 }
 
+// The shell's known folders are asked first: a program started with its
+// environment changed still finds the profile's stores.
+TEST(CrashReportsWindows, TheKnownFoldersComeBeforeTheEnvironment) {
+    CrashReportPort port = real_crash_report_port();
+    std::wstring program_data = environment(L"ProgramData"), local = environment(L"LOCALAPPDATA");
+    ASSERT_TRUE(SetEnvironmentVariableW(L"ProgramData", L"C:\\elsewhere"));
+    ASSERT_TRUE(SetEnvironmentVariableW(L"LOCALAPPDATA", L"C:\\elsewhere"));
+    EXPECT_EQ(port.data_folder(false), program_data);
+    EXPECT_EQ(port.data_folder(true), local);
+    SetEnvironmentVariableW(L"ProgramData", program_data.c_str());
+    SetEnvironmentVariableW(L"LOCALAPPDATA", local.c_str());
+}
+
 TEST(CrashReportsWindows, FindsTheReportsOfAllFourStores) {
     CrashReportPort port = real_crash_report_port();
     std::wstring program = L"wztest" + std::to_wstring(GetCurrentProcessId()) + L".exe";
