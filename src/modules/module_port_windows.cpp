@@ -4,6 +4,8 @@
 #include <winternl.h>
 
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <set>
 
 #include "../driver/wow64_windows.h"
@@ -133,6 +135,61 @@ std::string known_dll(void* context, const std::string& name, std::uint16_t mach
     return system.empty() ? std::string() : system + "\\" + name;
 }
 
+// The activation context an importer's own manifest makes: the one a
+// program's start (resource 1) or a DLL's load (resource 2) would activate.
+class ImporterContexts {
+public:
+    ~ImporterContexts() {
+        for (auto& entry : contexts_)
+            if (entry.second != INVALID_HANDLE_VALUE) ReleaseActCtx(entry.second);
+    }
+    HANDLE of(const std::string& importer, std::uint16_t machine) {
+        std::string key = machine_name(machine) + "|" + lower_ascii(importer);
+        auto found = contexts_.find(key);
+        if (found != contexts_.end()) return found->second;
+        WideText path = readable_path(importer, machine);
+        HANDLE context = INVALID_HANDLE_VALUE;
+        for (ULONG_PTR resource : {ULONG_PTR{1}, ULONG_PTR{2}}) {
+            ACTCTXW request{};
+            request.cbSize = sizeof request;
+            request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+            request.lpSource = path.c_str();
+            request.lpResourceName = MAKEINTRESOURCEW(resource);
+            context = CreateActCtxW(&request);
+            if (context != INVALID_HANDLE_VALUE) break;
+        }
+        contexts_.emplace(key, context);
+        return context;
+    }
+
+private:
+    std::map<std::string, HANDLE> contexts_;
+};
+
+// A DLL that the importer's manifest redirects (common controls 6, a
+// private assembly) is where the platform's search finds it while that
+// context is active.
+std::string side_by_side(void*, const std::string& importer, const std::string& dll, std::uint16_t machine) {
+    static ImporterContexts contexts;
+    static std::mutex lock;
+    std::lock_guard<std::mutex> held(lock);
+    HANDLE context = contexts.of(importer, machine);
+    if (context == INVALID_HANDLE_VALUE) return {};
+    ULONG_PTR cookie = 0;
+    if (!ActivateActCtx(context, &cookie)) return {};
+    WideText name = wide_of(dll);
+    ACTCTX_SECTION_KEYED_DATA data{};
+    data.cbSize = sizeof data;
+    std::string found;
+    if (FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, name.c_str(), &data)) {
+        wchar_t path[MAX_PATH];
+        DWORD length = SearchPathW(nullptr, name.c_str(), nullptr, MAX_PATH, path, nullptr);
+        if (length > 0 && length < MAX_PATH) found = wide_to_utf8(path, length);
+    }
+    DeactivateActCtx(0, cookie);
+    return found;
+}
+
 }  // namespace
 
 const ApiSetMap& process_api_set_map() {
@@ -168,6 +225,7 @@ ModulePort platform_module_port() {
     port.file_exists = file_exists;
     port.map_file = map_file;
     port.known_dll = known_dll;
+    port.side_by_side = side_by_side;
     port.folders = folders;
     port.api_sets = &process_api_set_map();
     // Wine's loader searches on past a DLL of the other machine; Windows'

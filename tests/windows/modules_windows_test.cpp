@@ -160,6 +160,22 @@ TEST(ModulesWinePath, FindsADllOnlyThroughWinePath) {
     EXPECT_NE(lower_ascii(onpath->path).find("deps_path"), std::string::npos) << onpath->path;
 }
 
+// Common controls 6, which a program's manifest asks for, comes from the
+// side-by-side store through the program's activation context.
+TEST(ModulesWindows, ManifestDependencyComesFromTheSideBySideStore) {
+    ModulePort port = platform_module_port();
+    ModuleCache cache;
+    std::string entry = utf8(OWN_FIXTURES) + "\\deps\\dep_sxs.exe";
+    DependencyClosure closure = resolve_dependency_closure(entry, port, &cache);
+    const ResolvedModule* comctl = module_named(closure, "comctl32.dll");
+    ASSERT_NE(comctl, nullptr);
+    std::cout << "comctl32.dll <- " << found_by_name(comctl->found_by) << ": " << comctl->path << "\n";
+    EXPECT_EQ(comctl->found_by, FoundBy::side_by_side);
+    EXPECT_NE(lower_ascii(comctl->path).find("winsxs"), std::string::npos) << comctl->path;
+    for (const MissingImport& m : closure.missing)
+        EXPECT_NE(lower_ascii(m.dll), "comctl32.dll") << missing_kind_name(m.kind) << " " << m.function;
+}
+
 // A 64-bit program's closure needs the real System32, which the 32-bit
 // program reaches through its alias.
 TEST(ModulesWindows, SixtyFourBitProgramSeesTheNativeSystemFolder) {
