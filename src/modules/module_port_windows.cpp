@@ -40,11 +40,32 @@ bool is_64bit_system() {
 #endif
 }
 
+#ifdef _WIN64
+// A path into System32 as a 32-bit program reads it: from SysWOW64. The
+// 32-bit program gets that from the platform's own redirection.
+WideText as_read_by_32bit_program(const WideText& path) {
+    wchar_t system[MAX_PATH], wow64[MAX_PATH];
+    UINT system_length = GetSystemDirectoryW(system, MAX_PATH);
+    UINT wow64_length = GetSystemWow64DirectoryW(wow64, MAX_PATH);
+    if (system_length == 0 || system_length >= MAX_PATH || wow64_length == 0 || wow64_length >= MAX_PATH) return path;
+    WideText folder(system, system_length);
+    if (path.size() <= folder.size() || path[folder.size()] != L'\\' ||
+        CompareStringOrdinal(path.c_str(), static_cast<int>(folder.size()), folder.c_str(),
+                             static_cast<int>(folder.size()), TRUE) != CSTR_EQUAL)
+        return path;
+    return WideText(wow64, wow64_length) + path.substr(folder.size());
+}
+#endif
+
 // The path this process opens to read the file a loader of `machine` reads:
-// the 32-bit program reaches a 64-bit program's System32 through its alias.
+// the 32-bit program reaches a 64-bit program's System32 through its alias,
+// the 64-bit program a 32-bit one's through SysWOW64.
 WideText readable_path(const std::string& path, std::uint16_t machine) {
     WideText wide = wide_of(path);
     if (machine == MACHINE_AMD64) wide = native_system_alias(wide);
+#ifdef _WIN64
+    if (machine == MACHINE_I386) wide = as_read_by_32bit_program(wide);
+#endif
     return openable_path(wide);
 }
 

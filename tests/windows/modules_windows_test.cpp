@@ -176,6 +176,22 @@ TEST(ModulesWindows, ManifestDependencyComesFromTheSideBySideStore) {
         EXPECT_NE(lower_ascii(m.dll), "comctl32.dll") << missing_kind_name(m.kind) << " " << m.function;
 }
 
+// One path into System32 names a 32-bit file for a 32-bit program's loader
+// and a 64-bit one for a 64-bit program's, whichever program reads it.
+TEST(ModulesWindows, SystemFolderFileAsEachMachineSeesIt) {
+    ModulePort port = platform_module_port();
+    ModuleCache cache;
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    std::string path = utf8(system) + "\\kernelbase.dll";
+    for (std::uint16_t machine : {MACHINE_I386, MACHINE_AMD64}) {
+        EXPECT_TRUE(port.file_exists(port.context, path, machine)) << machine_name(machine);
+        const ModuleFacts& facts = module_facts(&cache, port, path, machine);
+        EXPECT_TRUE(facts.image) << machine_name(machine);
+        EXPECT_EQ(facts.machine, machine) << machine_name(machine);
+    }
+}
+
 // A 64-bit program's closure needs the real System32, which the 32-bit
 // program reaches through its alias.
 TEST(ModulesWindows, SixtyFourBitProgramSeesTheNativeSystemFolder) {
