@@ -163,9 +163,8 @@ struct Resolver {
             missing.delay = delay;
             add_missing(std::move(missing));
         }
-        // The table is copied: resolving may read other files into the cache.
-        const std::vector<ImportedModule> imports = file.imports.modules;
-        for (const ImportedModule& imported : imports) {
+        // The cache's entries stay where they are while resolving adds others.
+        for (const ImportedModule& imported : file.imports.modules) {
             if ((which == Imports::immediate && imported.delay) || (which == Imports::delayed && !imported.delay))
                 continue;
             bool needed_late = delay || imported.delay;
