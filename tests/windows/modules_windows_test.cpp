@@ -176,6 +176,46 @@ TEST(ModulesWindows, ManifestDependencyComesFromTheSideBySideStore) {
         EXPECT_NE(lower_ascii(m.dll), "comctl32.dll") << missing_kind_name(m.kind) << " " << m.function;
 }
 
+// A private assembly: its manifest and DLL in a folder of its name below
+// the program's, found only through the program's activation context.
+TEST(ModulesWindows, PrivateAssemblyDllComesFromItsFolder) {
+    TempFolder app;
+    std::string assembly = app.file("wzinfo.fixture.private");
+    ASSERT_TRUE(CreateDirectoryA(assembly.c_str(), nullptr));
+    std::string manifest = assembly + "\\wzinfo.fixture.private.manifest";
+    std::string dll = assembly + "\\dep_private_dll.dll";
+    std::string deps = utf8(OWN_FIXTURES) + "\\deps\\";
+    ASSERT_TRUE(CopyFileA((deps + "dep_private.exe").c_str(), app.file("dep_private.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((deps + "dep_private_dll.dll").c_str(), dll.c_str(), FALSE));
+#ifdef _WIN64
+    const char* architecture = "amd64";
+#else
+    const char* architecture = "x86";
+#endif
+    std::string text = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                   "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\n"
+                                   "  <assemblyIdentity type=\"win32\" name=\"wzinfo.fixture.private\" version=\"1.0.0.0\""
+                                   " processorArchitecture=\"") +
+                       architecture + "\"/>\n  <file name=\"dep_private_dll.dll\"/>\n</assembly>\n";
+    HANDLE file = CreateFileA(manifest.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+
+    ModulePort port = platform_module_port();
+    ModuleCache cache;
+    DependencyClosure closure = resolve_dependency_closure(app.file("dep_private.exe"), port, &cache);
+    const ResolvedModule* found = module_named(closure, "dep_private_dll.dll");
+    DeleteFileA(manifest.c_str());
+    DeleteFileA(dll.c_str());
+    RemoveDirectoryA(assembly.c_str());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->found_by, FoundBy::side_by_side) << found_by_name(found->found_by);
+    EXPECT_EQ(lower_ascii(found->path), lower_ascii(dll));
+    EXPECT_TRUE(closure.can_start);
+}
+
 // One path into System32 names a 32-bit file for a 32-bit program's loader
 // and a 64-bit one for a 64-bit program's, whichever program reads it.
 TEST(ModulesWindows, SystemFolderFileAsEachMachineSeesIt) {
