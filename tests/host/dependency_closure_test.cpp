@@ -191,6 +191,35 @@ TEST_P(DependencyClosureTest, TellsWhetherTheProgramCanStart) {
     }
 }
 
+TEST_P(DependencyClosureTest, ApiSetWithoutHostOrUnknownToTheSchema) {
+    put_program_tree();
+    const std::string synch = "api-ms-win-core-synch-l1-2-0.dll";
+    const struct {
+        const char* label;
+        std::vector<ApiSetHost> hosts;  // of the schema's one set
+        bool in_schema;
+        MissingKind kind;
+        std::size_t searched;
+    } cases[] = {
+        {"no host", {{"", ""}}, true, MissingKind::api_set_without_host, 0},
+        {"no hosts at all", {}, true, MissingKind::api_set_without_host, 0},
+        // A name the schema does not know is searched for as a file.
+        {"not in the schema", {}, false, MissingKind::dll, 6},
+    };
+    for (const auto& c : cases) {
+        tree.api_sets.entries[0].hosts = c.hosts;
+        if (!c.in_schema) tree.api_sets = ApiSetMap{};
+        cache = ModuleCache{};
+        DependencyClosure closure = resolve("C:\\app\\dep_app.exe");
+        auto it = std::find_if(closure.missing.begin(), closure.missing.end(),
+                               [&](const MissingImport& m) { return m.dll == synch; });
+        ASSERT_NE(it, closure.missing.end()) << c.label;
+        EXPECT_EQ(it->kind, c.kind) << c.label << ": " << missing_kind_name(it->kind);
+        EXPECT_EQ(it->searched.size(), c.searched) << c.label;
+        EXPECT_EQ(module_named(closure, "kernelbase.dll"), nullptr) << c.label;
+    }
+}
+
 TEST_P(DependencyClosureTest, EntryThatIsNoProgram) {
     tree.put("C:\\app\\notes.txt", "MZ but nothing else");
     EXPECT_EQ(resolve("C:\\app\\notes.txt").reason, StartBlock::entry_not_module);
