@@ -4,7 +4,8 @@
 # versions varied per machine: tests/fleet/make_fleet.py), against
 #   jq         jq -c '.files[]' over the same files (Debian's jq): the least a
 #              program that reads every report's file lines does
-# Times, interleaved, RUNS times (default 3): --table (CSV), --table --json
+# Times, interleaved, RUNS times (default 3): --table (CSV), --table
+# --spreadsheet (the CSV with formula cells neutralised), --table --json
 # and jq, and prints the medians with --table's own peak memory
 # (/usr/bin/time -v, maximum resident set size), which stays that of one
 # report however many are read.
@@ -41,6 +42,7 @@ timed() { /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null; cat "$work/t
 : > "$work/times"
 for ((i = 1; i <= runs; i++)); do
   echo "table $(cd "$work" && timed "$wzcompare" --table reports)" >> "$work/times"
+  echo "table_sheet $(cd "$work" && timed "$wzcompare" --table --spreadsheet reports)" >> "$work/times"
   echo "table_json $(cd "$work" && timed "$wzcompare" --table --json reports)" >> "$work/times"
   echo "jq $(cd "$work" && timed jq -c '.files[]' reports/*.json)" >> "$work/times"
 done
@@ -56,4 +58,5 @@ for name, r in runs.items():
     print("%-11s median %6.2f s   peak %7.1f MiB   (runs: %s)" % (
         name, median[name], max(k for _, k in r) / 1024, ", ".join("%.2f" % s for s, _ in r)))
 print("--table / jq: %.2f    --table --json / jq: %.2f" % (median["table"] / median["jq"], median["table_json"] / median["jq"]))
+print("--table --spreadsheet / --table: %.2f" % (median["table_sheet"] / median["table"]))
 PY

@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(mingw-w64 wine wine64 wine32:i386 cmake make g++ clang libclang-rt-14-dev googletest
           xvfb x11-utils xdotool locales nlohmann-json3-dev python3-jsonschema tmux openssl osslsigncode
-          sqlite3 jq)
+          sqlite3 jq python3-pefile)
 # The end-to-end tests run the programs in Wine prefixes made under a Russian
 # (code page 1251), a Japanese (932) and a Chinese (936) locale; C.UTF-8, the
 # locale of the others, is built into the C library.

@@ -80,31 +80,41 @@ std::string changes_json(const std::vector<ReportChange>& changes) {
     return utf8_json(document, 2) + "\n";
 }
 
-std::string baseline_report_text(const std::string& name, const std::vector<ReportChange>& changes) {
-    return "== " + name + " ==\n\n" + changes_text(changes) + "\n";
+std::string baseline_name_text(const BaselineName& name) {
+    return name.label == name.file ? name.file : name.label + " (" + name.file + ")";
 }
 
-std::string baseline_summary_text(const std::string& baseline, const BaselineCounts& counts) {
-    std::string text = "Against " + baseline + ": " + std::to_string(counts.equal) + " equal, " +
-                       std::to_string(counts.different) + " different";
+std::string baseline_report_text(const BaselineName& name, const std::vector<ReportChange>& changes) {
+    return "== " + baseline_name_text(name) + " ==\n\n" + changes_text(changes) + "\n";
+}
+
+std::string baseline_summary_text(const BaselineName& baseline, const BaselineCounts& counts) {
+    std::string text = "Against " + baseline_name_text(baseline) + ": " + std::to_string(counts.equal) +
+                       " equal, " + std::to_string(counts.different) + " different";
     if (!counts.not_read.empty()) text += ", " + std::to_string(counts.not_read.size()) + " not read";
+    if (counts.skipped) text += ", " + std::to_string(counts.skipped) + " skipped (the baseline's own file)";
     return text + ".\n";
 }
 
-std::string baseline_json_start(const std::string& baseline) {
-    std::string name = utf8_json(nlohmann::ordered_json(baseline), -1);
-    return "{\"baseline\": " + name + ",\n\"different\": [\n";
+std::string baseline_json_start(const BaselineName& baseline) {
+    std::string text = "{\"baseline\": " + utf8_json(nlohmann::ordered_json(baseline.label), -1);
+    if (baseline.label != baseline.file)
+        text += ", \"baseline_file\": " + utf8_json(nlohmann::ordered_json(baseline.file), -1);
+    return text + ",\n\"different\": [\n";
 }
 
-std::string baseline_json_report(const std::string& name, const std::vector<ReportChange>& changes, bool first) {
-    nlohmann::ordered_json report = {{"name", name}, {"changes", changes_list(changes)}};
+std::string baseline_json_report(const BaselineName& name, const std::vector<ReportChange>& changes, bool first) {
+    nlohmann::ordered_json report = {{"name", name.label}};
+    if (name.label != name.file) report["file"] = name.file;
+    report["changes"] = changes_list(changes);
     return (first ? "" : ",\n") + utf8_json(report, -1);
 }
 
 std::string baseline_json_end(const BaselineCounts& counts) {
     nlohmann::ordered_json not_read = nlohmann::ordered_json::array();
     for (const auto& [name, reason] : counts.not_read) not_read.push_back({{"name", name}, {"reason", reason}});
+    std::string skipped = counts.skipped ? ",\n\"skipped_count\": " + std::to_string(counts.skipped) : "";
     return "\n],\n\"equal_count\": " + std::to_string(counts.equal) +
-           ",\n\"different_count\": " + std::to_string(counts.different) + ",\n\"not_read\": " +
+           ",\n\"different_count\": " + std::to_string(counts.different) + skipped + ",\n\"not_read\": " +
            utf8_json(not_read, -1) + "}\n";
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "report_file_kind.h"
 #include "report_json_reader.h"
 #include "report_load.h"
 #include "report_text_parser.h"
@@ -59,19 +60,55 @@ void expand_list(const std::string& list, const OnReport& on_report, const OnTro
     if (in.bad()) on_trouble(list, "the list could not be read to its end");
 }
 
-// A text report ends its last line, and every run writes the file list's
-// heading (a refused run its refusal under it), whatever it was asked.
-bool text_report_whole(std::string_view bytes, std::string* error) {
+// The last line of the text, without its line end; empty when the text
+// ends in an empty line.
+std::string_view last_line(std::string_view text) {
+    text.remove_suffix(1);  // the final "\n"
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    std::size_t start = text.find_last_of('\n');
+    return start == std::string_view::npos ? text : text.substr(start + 1);
+}
+
+std::string_view last_filled_line(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    std::size_t start = text.find_last_of('\n');
+    return start == std::string_view::npos ? text : text.substr(start + 1);
+}
+
+// Headings that a run always follows with lines of their own.
+bool heading_with_lines(std::string_view line) {
+    return line == "Windows info" || line == "System details" || line == "File info" ||
+           line == "Problem device info";
+}
+
+// Every part of a text report, from the header's lines to a device's
+// entry, closes with an empty line, whatever the run was asked: so a whole
+// report ends in one, and not right under a heading that always has lines.
+// A report cut right after such an empty line reads as a run that asked
+// for less.
+bool text_report_whole(std::string_view bytes, const ReportRecord& report, std::string* error) {
     if (bytes.back() != '\n') {
         *error = "text report cut short: its last line has no line end";
         return false;
     }
-    if (bytes.find("\nFile info\r\n") == std::string_view::npos && bytes.find("\nFile info\n") == std::string_view::npos) {
-        *error = "text report cut short: it ends before its file list";
+    if (!last_line(bytes).empty()) {
+        *error = "text report cut short: it ends inside a section";
+        return false;
+    }
+    if (heading_with_lines(last_filled_line(bytes))) {
+        *error = "text report cut short: it ends under a heading";
+        return false;
+    }
+    // Every run writes its creation time, an empty one when the clock
+    // could not be read.
+    if (!report.created) {
+        *error = "text report cut short: it ends before its creation time";
         return false;
     }
     return true;
 }
+
+std::optional<std::string> refused_file(const std::string& name) { return kind_refusal(query_report_file(name).kind); }
 
 }  // namespace
 
@@ -86,6 +123,10 @@ void for_each_report_name(const std::vector<std::string>& names, const OnReport&
 }
 
 bool load_whole_report(const std::string& name, ReportRecord* report, std::string* error) {
+    if (std::optional<std::string> refusal = refused_file(name)) {
+        *error = *refusal;
+        return false;
+    }
     std::string bytes;
     switch (read_report_file(name.c_str(), &bytes, error)) {
         case ReportRead::unreadable: *error = "cannot be read: " + *error; return false;
@@ -97,7 +138,7 @@ bool load_whole_report(const std::string& name, ReportRecord* report, std::strin
         return false;
     }
     if (!load_report(bytes, report, error)) return false;
-    if (!looks_like_report_json(bytes) && !text_report_whole(bytes, error)) {
+    if (!looks_like_report_json(bytes) && !text_report_whole(bytes, *report, error)) {
         *report = ReportRecord{};
         return false;
     }

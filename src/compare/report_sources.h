@@ -21,9 +21,12 @@ void for_each_report_name(const std::vector<std::string>& names,
                           const std::function<void(const std::string& name)>& on_report,
                           const std::function<void(const std::string& name, const std::string& reason)>& on_trouble);
 
-// Reads one report of many: false, with the reason in *error, for a file
-// that cannot be read, an empty one, one that is no report, a JSON report
-// of another schema and a text report cut short (its last line without a
-// line end, or ended before its file list's heading). A text report cut
-// right at a line end inside its lists cannot be told from a whole one.
+// Reads one report of many: false, with the reason in *error, for a named
+// pipe, a device or a socket (never opened: reading one may wait for
+// ever), a file that cannot be read, an empty one, one that is no report,
+// a JSON report of another schema and a text report cut short (its last
+// line without a line end, its last part without its closing empty line,
+// a heading without its lines, or no creation time). A text report cut
+// right after a part's closing empty line cannot be told from a whole one
+// of a run that asked for less.
 bool load_whole_report(const std::string& name, ReportRecord* report, std::string* error);

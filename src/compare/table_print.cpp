@@ -1,5 +1,7 @@
 #include "table_print.h"
 
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "../report/version_numbers.h"
@@ -33,7 +35,7 @@ std::optional<VersionNumbers> numbers_of(const std::optional<std::string>& text)
     return text ? version_numbers(*text) : std::nullopt;
 }
 
-void append_csv_field(const std::string& text, std::string* line) {
+void append_csv_text(const std::string& text, std::string* line) {
     if (!line->empty()) *line += ',';
     if (!text.empty() && text.find_first_of(",\"\r\n") == std::string::npos) {
         *line += text;
@@ -48,6 +50,11 @@ void append_csv_field(const std::string& text, std::string* line) {
 }
 
 void append_csv_null(std::string* line) { *line += ','; }
+
+// Numbers never begin with a formula's character, so only texts pass here.
+void append_csv_field(const std::string& text, CsvCells cells, std::string* line) {
+    append_csv_text(cells == CsvCells::spreadsheet ? spreadsheet_cell(text) : text, line);
+}
 
 }  // namespace
 
@@ -67,21 +74,26 @@ std::string table_csv_header() {
     return line + "\r\n";
 }
 
-std::string table_csv_row(const TableRow& row) {
+std::string spreadsheet_cell(const std::string& text) {
+    if (text.empty() || std::string_view("=+-@\t\r").find(text[0]) == std::string_view::npos) return text;
+    return "'" + text;
+}
+
+std::string table_csv_row(const TableRow& row, CsvCells cells) {
     std::string line;
-    append_csv_field(row.machine, &line);
-    append_csv_field(row.section, &line);
+    append_csv_field(row.machine, cells, &line);
+    append_csv_field(row.section, cells, &line);
     for (const TableColumn& column : COLUMNS) {
         const std::optional<std::string>& value = row.*column.member;
         if (value)
-            append_csv_field(*value, &line);
+            append_csv_field(*value, cells, &line);
         else
             append_csv_null(&line);
         if (!column.version) continue;
         std::optional<VersionNumbers> numbers = numbers_of(value);
         for (std::size_t part = 0; part < 4; ++part) {
             if (numbers)
-                append_csv_field(std::to_string((*numbers)[part]), &line);
+                append_csv_text(std::to_string((*numbers)[part]), &line);
             else
                 append_csv_null(&line);
         }

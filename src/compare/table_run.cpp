@@ -6,7 +6,7 @@
 #include "standard_output.h"
 #include "table_print.h"
 
-int run_table(const std::vector<std::string>& names, bool json) {
+int run_table(const std::vector<std::string>& names, bool json, CsvCells cells) {
     set_stdout_binary();
     bool trouble = false, written = json || write_stdout(table_csv_header());
     auto tell = [&](const std::string& name, const std::string& reason) {
@@ -19,7 +19,7 @@ int run_table(const std::vector<std::string>& names, bool json) {
         if (!load_whole_report(name, &report, &error)) return tell(name, error);
         std::string rows;
         for (const TableRow& row : table_rows(report, report_label(report, name)))
-            rows += json ? table_json_line(row) : table_csv_row(row);
+            rows += json ? table_json_line(row) : table_csv_row(row, cells);
         written = written && write_stdout(rows);
     }, tell);
     if (!written || std::fflush(stdout) != 0) {

@@ -12,6 +12,7 @@
 #include "../text/code_page.h"
 #include "many_report_runs.h"
 #include "report_code_page.h"
+#include "report_file_kind.h"
 #include "report_load.h"
 #include "standard_output.h"
 
@@ -20,17 +21,27 @@ namespace {
 const char* const USAGE =
     "usage: wzcompare [--json] [--codepage N] OLD NEW\n"
     "       wzcompare --baseline GOOD [--json] [--codepage N] REPORT...\n"
-    "       wzcompare --table [--json] [--codepage N] REPORT...\n"
+    "       wzcompare --table [--json | --spreadsheet] [--codepage N] REPORT...\n"
     "Shows what changed from the report OLD to the report NEW (wzresult.txt or wzresult.json).\n"
     "  --json           the changes as a JSON document; with --table, the rows as JSON lines\n"
     "  --baseline GOOD  each REPORT against the known-good report GOOD: those that differ, then the count\n"
     "  --table          one CSV row per file line and per device of every REPORT\n"
     "  --codepage N     the code page of a text report that does not name its own (systemdetails=1 does);\n"
     "                   1252 by default\n"
+    "  --spreadsheet    with --table, a \"'\" before each cell a spreadsheet would run as a formula\n"
     "A REPORT may be a report file, a folder of reports, or @LIST, a file naming one report or folder a line.\n"
     "Exit code: 0 the reports are equal (--table: all were read), 1 they differ, 2 trouble.\n";
 
 bool load(const char* path, ReportRecord* report) {
+    // A console or a device would keep the read waiting, and is refused. A
+    // named pipe given by name here is read, as diff reads one: it is how a
+    // shell hands over a report it unpacks on the fly (<(unzip -p ...)).
+    // The runs of many reports skip pipes they find in a folder instead.
+    ReportFileKind kind = query_report_file(path).kind;
+    if (std::optional<std::string> refusal = kind == ReportFileKind::pipe ? std::nullopt : kind_refusal(kind)) {
+        std::fprintf(stderr, "wzcompare: %s: %s\n", path, refusal->c_str());
+        return false;
+    }
     std::string error;
     ReportRead read = load_report_file(path, report, &error);
     if (read == ReportRead::unreadable) {
@@ -69,7 +80,7 @@ int usage_trouble(const std::string& why) {
 }
 
 int run(int argc, char** argv) {
-    bool json = false, table = false, options_done = false;
+    bool json = false, table = false, spreadsheet = false, options_done = false;
     const char* baseline = nullptr;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
@@ -87,6 +98,8 @@ int run(int argc, char** argv) {
             std::optional<unsigned> code_page = code_page_number(argv[++i]);
             if (!code_page) return usage_trouble(std::string("code page ") + argv[i] + " is not known here");
             set_unstated_code_page(*code_page);
+        } else if (arg == "--spreadsheet") {
+            spreadsheet = true;
         } else if (arg == "--baseline") {
             if (i + 1 == argc) return usage_trouble("--baseline needs the known-good report");
             baseline = argv[++i];
@@ -98,8 +111,9 @@ int run(int argc, char** argv) {
         }
     }
     if (table && baseline) return usage_trouble("--table and --baseline go apart");
+    if (spreadsheet && (!table || json)) return usage_trouble("--spreadsheet goes with --table's CSV alone");
     if ((table || baseline) && files.empty()) return usage_trouble("no report given");
-    if (table) return run_table(files, json);
+    if (table) return run_table(files, json, spreadsheet ? CsvCells::spreadsheet : CsvCells::exact);
     if (baseline) return run_baseline(baseline, files, json);
     if (files.size() != 2) {
         std::fputs(USAGE, stderr);

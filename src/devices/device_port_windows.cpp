@@ -91,8 +91,15 @@ bool read_property(DeviceSet set, const DeviceRecord& device, std::uint32_t prop
         *error = ERROR_NO_MORE_ITEMS;
         return false;
     }
-    DWORD needed = 0;
-    if (get_property(set, &data, property, nullptr, static_cast<BYTE*>(buffer), size, &needed)) return true;
+    DWORD needed = 0, type = 0;
+    if (get_property(set, &data, property, &type, static_cast<BYTE*>(buffer), size, &needed)) {
+        // A text stored with an odd byte count ends at its last whole
+        // character: the odd byte goes, and the unit it began is the
+        // terminator (the caller's buffer holds zeros past the value).
+        bool text = type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+        if (text && needed % 2 == 1 && needed <= size) static_cast<BYTE*>(buffer)[needed - 1] = 0;
+        return true;
+    }
     *error = GetLastError();
     *required = needed;
     return false;

@@ -57,7 +57,10 @@ bool driver_property(DeviceSet set, const DeviceRecord& device, DriverField fiel
         return true;
     }
     if (type != DEVPROP_TYPE_STRING) return false;
-    *text = buffer.data();  // up to its terminator; the buffer has one more unit than the value
+    // Whole characters up to the terminator: an odd byte count, or a value
+    // stored without its terminator, ends at its last whole character.
+    *text = WideText(buffer.data(), size / sizeof(WCHAR));
+    if (std::size_t end = text->find(L'\0'); end != WideText::npos) text->resize(end);
     return true;
 }
 

@@ -250,8 +250,11 @@ Json system_details_json(const SystemDetails& d) {
         wine = {{"version", *d.wine_version},
                 {"host_system", value_or_null(d.wine_host_system)},
                 {"host_release", value_or_null(d.wine_host_release)}};
-    return {
-        {"product_name", text_or_null(d.product_name)},
+    std::optional<WideText> product_name = shown_product_name(d);
+    Json json = {{"product_name", text_or_null(product_name)}};
+    // ProductName as stored, where the shown name differs from it.
+    if (product_name != d.product_name) json["registry_product_name"] = text_or_null(d.product_name);
+    json.update(Json{
         {"edition", text_or_null(d.edition)},
         {"display_version", text_or_null(d.display_version)},
         {"release_id", text_or_null(d.release_id)},
@@ -277,7 +280,8 @@ Json system_details_json(const SystemDetails& d) {
         {"drive_free_bytes", value_or_null(d.drive_free_bytes)},
         {"drive_total_bytes", value_or_null(d.drive_total_bytes)},
         {"wine", wine},
-    };
+    });
+    return json;
 }
 
 Json matched_device_json(const MatchedDevice& match) {

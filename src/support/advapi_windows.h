@@ -39,8 +39,9 @@ struct KeyCloser {
 using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
 
 // A text value (REG_SZ or REG_EXPAND_SZ, not expanded) of an open key, up
-// to its first terminator, its type in *type when asked; empty when it is
-// missing, not text or empty.
+// to its first terminator or, stored without one, to its last whole
+// character (an odd byte count loses only the odd byte); its type in *type
+// when asked; empty when it is missing, not text or empty.
 std::optional<std::wstring> registry_text(HKEY key, const wchar_t* name, DWORD* type = nullptr);
 
 // A key of HKEY_LOCAL_MACHINE for reading, in the 64-bit view in both

@@ -6,6 +6,7 @@
 #include "../report/civil_time.h"
 #include "../report/report_format.h"
 #include "../report/report_output.h"
+#include "windows_product.h"
 
 namespace {
 
@@ -69,6 +70,10 @@ void add_line(std::string& text, const char* label, const std::string& value) {
 
 }  // namespace
 
+std::optional<WideText> shown_product_name(const SystemDetails& d) {
+    return windows_product_name(d.product_name, d.build, d.installation_type);
+}
+
 std::string uptime_text(std::uint64_t milliseconds) {
     std::uint64_t seconds = milliseconds / 1000;
     std::uint64_t days = seconds / 86400;
@@ -99,7 +104,7 @@ std::string gigabytes_text(std::uint64_t bytes) {
 
 std::string system_details_text(const SystemDetails& d) {
     std::string text = "System details\n\n";
-    add_line(text, "Product", value_text(d.product_name));
+    add_line(text, "Product", value_text(shown_product_name(d)));
     add_line(text, "Edition", value_text(d.edition));
     add_line(text, "Release", value_text(d.display_version ? d.display_version : d.release_id));
     add_line(text, "Build", build_text(d));

@@ -12,13 +12,14 @@
 // serial number, UUID or product key.
 struct SystemDetails {
     // HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion, 64-bit view.
-    std::optional<WideText> product_name;     // ProductName
+    std::optional<WideText> product_name;     // ProductName, as stored: see shown_product_name
     std::optional<WideText> edition;          // EditionID
     std::optional<WideText> display_version;  // DisplayVersion ("22H2"), Windows 10 20H2 on
     std::optional<WideText> release_id;       // ReleaseId ("2009"), older Windows 10
     std::optional<WideText> build;            // CurrentBuildNumber
     std::optional<std::uint32_t> update_revision;  // UBR
     std::optional<std::int64_t> install_time;      // InstallDate: seconds since 1970-01-01 UTC
+    std::optional<WideText> installation_type;     // InstallationType: "Client", "Server", "Server Core"
 
     SmbiosFacts computer;
 
@@ -42,6 +43,10 @@ struct SystemDetails {
     std::optional<std::string> wine_host_system;   // "Linux"
     std::optional<std::string> wine_host_release;  // the host kernel's release
 };
+
+// The product name both reports show: Windows 11 named as such, though its
+// ProductName says "Windows 10" (see windows_product.h).
+std::optional<WideText> shown_product_name(const SystemDetails& details);
 
 // "3 days 04:12:09"
 std::string uptime_text(std::uint64_t milliseconds);

@@ -40,6 +40,7 @@ void read_windows_product(const wchar_t* key_path, SystemDetails* d) {
     d->build = registry_text(key.get(), L"CurrentBuildNumber");
     d->update_revision = registry_number(key.get(), L"UBR");
     if (auto installed = registry_number(key.get(), L"InstallDate")) d->install_time = *installed;
+    d->installation_type = registry_text(key.get(), L"InstallationType");
 }
 
 namespace {

@@ -171,8 +171,16 @@ def check_baseline(wzcompare, work, reports, machines, manifest, expected_machin
     found = {r["name"]: r["changes"] for r in doc["different"]}
     if sorted(found) != sorted(m for (m,) in expected_machines):
         problems.append("--baseline names %s, the reports differ in %s" % (sorted(found), expected_machines))
-    if doc["equal_count"] + doc["different_count"] != len(reports) or doc["not_read"]:
-        problems.append("--baseline counts %s" % {k: doc[k] for k in ("equal_count", "different_count", "not_read")})
+    # The baseline lies in the folder it is compared with: its own file is skipped, not counted equal.
+    if (doc["equal_count"] + doc["different_count"] != len(reports) - 1 or doc.get("skipped_count") != 1
+            or doc["not_read"]):
+        problems.append("--baseline counts %s" % {k: doc.get(k) for k in ("equal_count", "different_count",
+                                                                           "skipped_count", "not_read")})
+    # A machine's name comes with the file it was read from.
+    misnamed = [(r["name"], r.get("file")) for r in doc["different"]
+                if machines.get(os.path.basename(r.get("file") or "")) != r["name"]]
+    if doc.get("baseline_file") != BASELINE_FILE or misnamed:
+        problems.append("--baseline names files %s, baseline %s" % (misnamed[:5], doc.get("baseline_file")))
     good = reports[BASELINE]
     net = next(f for f in good["files"] if is_net(f["path"]))
     core = next(f for f in good["files"] if f["path"].lower().endswith("\\core.dll"))

@@ -70,7 +70,7 @@ std::string file_info(const std::string& name) {
     return "File info\r\n\r\n" + field + "\t1.0.0.0 : 1.0.0.0 : unknown [R]\r\n\r\n";
 }
 
-ReportRecord load(const std::string& bytes) {
+ReportRecord loaded_report(const std::string& bytes) {
     ReportRecord report;
     std::string error;
     EXPECT_TRUE(load_report(bytes, &report, &error)) << error;
@@ -98,7 +98,7 @@ TEST(TextReportCodePage, TheReportsOwnLineElseTheOneSetElse1252) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         set_unstated_code_page(c.unstated);
-        ReportRecord report = load(c.report);
+        ReportRecord report = loaded_report(c.report);
         set_unstated_code_page(DEFAULT_REPORT_CODE_PAGE);
         EXPECT_EQ(report.code_page, c.code_page);
         ASSERT_EQ(report.files.size(), 1u);
@@ -108,7 +108,7 @@ TEST(TextReportCodePage, TheReportsOwnLineElseTheOneSetElse1252) {
 
 // Every row of the table is UTF-8, whatever code page its report came in.
 TEST(TextReportCodePage, TableRowsAreUtf8) {
-    ReportRecord report = load(TEXT_HEAD + system_details("ANSI 932, OEM 932") +
+    ReportRecord report = loaded_report(TEXT_HEAD + system_details("ANSI 932, OEM 932") +
                                file_info("C:\\\x93\xFA\x96\x7B\x8C\xEA.dll"));
     std::string csv, json;
     for (const TableRow& row : table_rows(report, "r.txt")) {

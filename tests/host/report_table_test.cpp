@@ -53,6 +53,40 @@ TEST(ReportTable, CsvFieldsAreQuotedOnlyWhereRfc4180AsksAndEmptyTextIsNotAbsence
     }
 }
 
+// Texts from the customer's machine that a spreadsheet would run as a
+// formula: only CsvCells::spreadsheet puts the "'" before them, in every
+// text column (the machine's name too), never in the numbers.
+TEST(ReportTable, SpreadsheetCellsNeutraliseAFormulasLeadCharacterAndExactCellsKeepIt) {
+    const struct {
+        const char* text;
+        const char* exact;
+        const char* spreadsheet;
+    } cases[] = {
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"",
+         "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"+1+2", "+1+2", "'+1+2"},
+        {"-2+3", "-2+3", "'-2+3"},
+        {"@SUM(A1)", "@SUM(A1)", "'@SUM(A1)"},
+        {"\t=1", "\t=1", "'\t=1"},
+        {"\r=1", "\"\r=1\"", "\"'\r=1\""},
+        {"a=b-c", "a=b-c", "a=b-c"},
+        {" =1", " =1", " =1"},
+        {"'=1", "'=1", "'=1"},
+        {"", "\"\"", "\"\""},
+    };
+    for (const auto& c : cases) {
+        TableRow row;
+        row.machine = c.text;
+        row.section = "devices";
+        row.description = c.text;
+        row.driver_version = "1.2.3.4";
+        std::string tail = std::string(2, ',') + "1.2.3.4,1,2,3,4\r\n";
+        std::string middle = ",devices" + std::string(18, ',');
+        EXPECT_EQ(table_csv_row(row), c.exact + middle + c.exact + tail) << c.text;
+        EXPECT_EQ(table_csv_row(row, CsvCells::spreadsheet), c.spreadsheet + middle + c.spreadsheet + tail) << c.text;
+    }
+}
+
 TEST(ReportTable, VersionsComeWithTheirNumbersWhereTheyAreFourNumbers) {
     TableRow row;
     row.machine = "pc1";

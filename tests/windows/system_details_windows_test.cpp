@@ -69,6 +69,28 @@ TEST_F(ProductKey, ReadsTextsAndNumbersOfTheirTypesOnly) {
     EXPECT_EQ(*d.install_time, 4294967295LL);  // a DWORD, not a negative number
 }
 
+// A faulty installer's texts: an odd byte count is read to its last whole
+// character, whatever the odd byte holds.
+TEST_F(ProductKey, OddByteCountsAreReadToTheLastWholeCharacter) {
+    auto odd = [&](const wchar_t* name, const wchar_t* value, std::size_t units, char last) {
+        std::string bytes(reinterpret_cast<const char*>(value), units * sizeof(wchar_t));
+        bytes += last;
+        ASSERT_EQ(RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
+                                 static_cast<DWORD>(bytes.size())),
+                  ERROR_SUCCESS);
+    };
+    odd(L"ProductName", L"Windows 10 Pro", 15, '\0');  // half a terminator
+    odd(L"EditionID", L"Professional", 12, 'x');       // half a character, no terminator
+    odd(L"DisplayVersion", L"", 0, 'x');              // nothing whole
+    text(L"InstallationType", L"Server Core", 12);
+    SystemDetails d;
+    read_windows_product(TEST_KEY, &d);
+    EXPECT_EQ(shown(d.product_name), "Windows 10 Pro");
+    EXPECT_EQ(shown(d.edition), "Professional");
+    EXPECT_EQ(shown(d.display_version), "(absent)");
+    EXPECT_EQ(shown(d.installation_type), "Server Core");
+}
+
 TEST_F(ProductKey, AKeyThatIsNotThereGivesNothing) {
     SystemDetails d;
     read_windows_product(L"SOFTWARE\\wzinfo-tests-none\\CurrentVersion", &d);

@@ -1,0 +1,267 @@
+#include "dependency_closure.h"
+
+#include <map>
+#include <optional>
+
+#include "api_set_map.h"
+#include "export_table.h"
+#include "module_names.h"
+
+namespace {
+
+// A forwarder may lead to another; past this many the chain is a loop.
+constexpr int MAX_FORWARDS = 16;
+
+struct Resolver {
+    const ModulePort& port;
+    ModuleCache* cache;
+    DependencyClosure* out;
+    ModuleSearchFolders folders;
+    std::string application_folder;
+    std::map<std::string, std::size_t> loaded;  // lower-case DLL name -> module
+
+    const ModuleFacts& facts(const std::string& path) { return module_facts(cache, port, path, out->machine); }
+    // The entry was read as its path stands, before its machine was known.
+    const ModuleFacts& facts_of(std::size_t index) {
+        return module_facts(cache, port, out->modules[index].path, index == 0 ? 0 : out->machine);
+    }
+
+    void add_missing(MissingImport missing) { out->missing.push_back(std::move(missing)); }
+
+    std::size_t add_module(ResolvedModule module) {
+        out->modules.push_back(std::move(module));
+        return out->modules.size() - 1;
+    }
+
+    // The folders of the search, in the loader's order.
+    std::vector<std::pair<std::string, FoundBy>> search_order() const {
+        std::vector<std::pair<std::string, FoundBy>> order{{application_folder, FoundBy::application_folder},
+                                                           {folders.system, FoundBy::system_folder},
+                                                           {folders.windows, FoundBy::windows_folder},
+                                                           {folders.current, FoundBy::current_folder}};
+        for (const std::string& folder : folders.path) order.emplace_back(folder, FoundBy::path_folder);
+        return order;
+    }
+
+    // The module a DLL name resolves to for an importer, once per name.
+    std::optional<std::size_t> resolve(const std::string& dll, std::size_t importer, bool delay) {
+        std::string key = lower_ascii(dll);
+        if (auto it = loaded.find(key); it != loaded.end()) return it->second;
+        const std::string importer_path = out->modules[importer].path;
+        MissingImport missing;
+        missing.importer = importer_path;
+        missing.dll = dll;
+        missing.delay = delay;
+        ResolvedModule module;
+        module.name = dll;
+        module.delay = delay;
+        module.first_importer = importer_path;
+        std::string name = dll;
+        if (port.api_sets && is_api_set_name(dll)) {
+            std::string host;
+            ApiSetResolution r = resolve_api_set(*port.api_sets, dll, file_name_of(importer_path), &host);
+            if (r == ApiSetResolution::no_host) {
+                missing.kind = MissingKind::api_set_without_host;
+                add_missing(std::move(missing));
+                return std::nullopt;
+            }
+            if (r == ApiSetResolution::resolved) {
+                if (auto it = loaded.find(lower_ascii(host)); it != loaded.end()) return loaded[key] = it->second;
+                module.api_set = dll;
+                module.name = name = host;
+            }
+        }
+        std::optional<std::size_t> found = locate(name, module, missing);
+        if (!found) {
+            add_missing(std::move(missing));
+            return std::nullopt;
+        }
+        loaded[key] = *found;
+        loaded[lower_ascii(name)] = *found;
+        return found;
+    }
+
+    // Finds the file and adds it; fills `missing` when there is none.
+    std::optional<std::size_t> locate(const std::string& name, ResolvedModule& module, MissingImport& missing) {
+        auto take = [&](const std::string& path, FoundBy how) {
+            module.path = path;
+            module.found_by = how;
+            module.machine = out->machine;
+            module.import_problem = facts(path).imports.problem;
+            return add_module(std::move(module));
+        };
+        if (port.side_by_side) {
+            std::string path = port.side_by_side(port.context, module.first_importer, name, out->machine);
+            if (!path.empty()) return take(path, FoundBy::side_by_side);
+        }
+        if (port.known_dll) {
+            std::string path = port.known_dll(port.context, name, out->machine);
+            if (!path.empty()) return take(path, FoundBy::known_dll);
+        }
+        for (const auto& [folder, how] : search_order()) {
+            if (folder.empty()) continue;
+            missing.searched.push_back(folder);
+            std::string path = folder + "\\" + name;
+            if (!port.file_exists(port.context, path, out->machine)) continue;
+            const ModuleFacts& file = facts(path);
+            if (!file.readable) {
+                missing.kind = MissingKind::not_readable;
+                missing.passed_over.push_back({path, 0});
+                return std::nullopt;
+            }
+            if (file.image && file.machine == out->machine) {
+                module.passed_over = missing.passed_over;
+                return take(path, how);
+            }
+            missing.passed_over.push_back({path, file.image ? file.machine : std::uint16_t{0}});
+            if (!port.skip_other_machine) {
+                missing.kind = MissingKind::other_machine;
+                return std::nullopt;
+            }
+        }
+        missing.kind = MissingKind::dll;
+        return std::nullopt;
+    }
+
+    // Whether the module exports the symbol, following forwarders.
+    void check_symbol(std::size_t target, const ImportedSymbol& symbol, std::size_t importer, bool delay,
+                      const std::string& forwarded_from, int depth) {
+        const ModuleFacts& file = facts_of(target);
+        ExportLookup lookup = find_export(file.exports, symbol);
+        if (lookup.match == ExportMatch::found) return;
+        if (lookup.match == ExportMatch::forwarded && depth < MAX_FORWARDS) {
+            auto forward = parse_forwarder(lookup.forwarder);
+            if (forward) {
+                std::string via = file_name_of(out->modules[target].path);
+                via += '!';
+                via += symbol.by_ordinal ? std::string(1, '#').append(std::to_string(symbol.ordinal)) : symbol.name;
+                auto next = resolve(forward->dll, target, delay);
+                if (next) check_symbol(*next, forward->symbol, importer, delay, via, depth + 1);
+                return;
+            }
+        }
+        MissingImport missing;
+        missing.kind = symbol.by_ordinal ? MissingKind::ordinal : MissingKind::function;
+        missing.importer = out->modules[importer].path;
+        missing.dll = file_name_of(out->modules[target].path);
+        missing.function = symbol.name;
+        missing.ordinal = symbol.ordinal;
+        missing.forwarded_from = forwarded_from;
+        missing.delay = delay;
+        add_missing(std::move(missing));
+    }
+
+    enum class Imports { immediate, delayed, all };
+
+    void visit(std::size_t index, Imports which, bool delay) {
+        const ModuleFacts& file = facts_of(index);
+        if (file.imports.problem != ImportProblem::none && which != Imports::delayed) {
+            MissingImport missing;
+            missing.kind = MissingKind::damaged_imports;
+            missing.importer = out->modules[index].path;
+            missing.problem = file.imports.problem;
+            missing.delay = delay;
+            add_missing(std::move(missing));
+        }
+        // The cache's entries stay where they are while resolving adds others.
+        for (const ImportedModule& imported : file.imports.modules) {
+            if ((which == Imports::immediate && imported.delay) || (which == Imports::delayed && !imported.delay))
+                continue;
+            bool needed_late = delay || imported.delay;
+            auto target = resolve(imported.dll, index, needed_late);
+            if (!target) continue;
+            for (const ImportedSymbol& symbol : imported.symbols)
+                check_symbol(*target, symbol, index, needed_late, {}, 0);
+        }
+    }
+
+    void walk() {
+        // First what the loader maps before the program runs, breadth first;
+        // then what delay-loaded imports would bring in, marked as such.
+        for (std::size_t i = 0; i < out->modules.size(); ++i) visit(i, Imports::immediate, false);
+        std::size_t immediate = out->modules.size();
+        for (std::size_t i = 0; i < out->modules.size(); ++i) {
+            if (i < immediate)
+                visit(i, Imports::delayed, true);
+            else
+                visit(i, Imports::all, true);
+        }
+    }
+};
+
+StartBlock block_of(MissingKind kind) {
+    switch (kind) {
+    case MissingKind::dll:
+    case MissingKind::api_set_without_host:
+    case MissingKind::not_readable: return StartBlock::missing_dll;
+    case MissingKind::function:
+    case MissingKind::ordinal: return StartBlock::missing_function;
+    case MissingKind::other_machine: return StartBlock::other_machine;
+    case MissingKind::damaged_imports: return StartBlock::damaged_imports;
+    }
+    return StartBlock::missing_dll;
+}
+
+}  // namespace
+
+DependencyClosure resolve_dependency_closure(const std::string& entry_path, const ModulePort& port,
+                                             ModuleCache* cache) {
+    DependencyClosure out;
+    out.entry_path = entry_path;
+    if (!port.file_exists(port.context, entry_path, 0)) {
+        out.reason = StartBlock::entry_not_found;
+        return out;
+    }
+    const ModuleFacts& entry = module_facts(cache, port, entry_path, 0);
+    if (!entry.readable || !entry.image) {
+        out.reason = entry.readable ? StartBlock::entry_not_module : StartBlock::entry_not_found;
+        return out;
+    }
+    out.machine = entry.machine;
+    Resolver resolver{port, cache, &out, port.folders(port.context, out.machine), folder_of(entry_path), {}};
+    ResolvedModule first;
+    first.name = file_name_of(entry_path);
+    first.path = entry_path;
+    first.machine = out.machine;
+    first.import_problem = entry.imports.problem;
+    out.modules.push_back(first);
+    // The loader counts the entry as loaded under its own name.
+    resolver.loaded[lower_ascii(first.name)] = 0;
+    resolver.walk();
+    out.can_start = true;
+    for (std::size_t i = 0; i < out.missing.size(); ++i) {
+        if (out.missing[i].delay) continue;
+        out.can_start = false;
+        out.reason = block_of(out.missing[i].kind);
+        out.reason_index = i;
+        break;
+    }
+    return out;
+}
+
+const char* found_by_name(FoundBy found_by) {
+    switch (found_by) {
+    case FoundBy::entry: return "entry";
+    case FoundBy::side_by_side: return "side-by-side";
+    case FoundBy::known_dll: return "known DLL";
+    case FoundBy::application_folder: return "application folder";
+    case FoundBy::system_folder: return "system folder";
+    case FoundBy::windows_folder: return "Windows folder";
+    case FoundBy::current_folder: return "current folder";
+    case FoundBy::path_folder: return "PATH";
+    }
+    return "unknown";
+}
+
+const char* missing_kind_name(MissingKind kind) {
+    switch (kind) {
+    case MissingKind::dll: return "DLL not found";
+    case MissingKind::function: return "function not exported";
+    case MissingKind::ordinal: return "ordinal not exported";
+    case MissingKind::other_machine: return "DLL of another machine";
+    case MissingKind::api_set_without_host: return "API set without a host";
+    case MissingKind::damaged_imports: return "damaged import table";
+    case MissingKind::not_readable: return "DLL not readable";
+    }
+    return "unknown";
+}
