@@ -7,12 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include <sys/stat.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,48 +32,71 @@ int run_shell(const std::string& command) {
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
+// Runs a shell command as the user, in the prefix in the user's home and
+// the plain prefix's locale, with no environment of the caller's.
+int shell_as_user(const std::string& name, const std::string& home, const std::string& command) {
+    std::string env = "env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=" + home + " USER=" + name + " LOGNAME=" + name +
+                      " WINEPREFIX=" + home + "/.wine WINEARCH=win64 WINEDEBUG=-all";
+    for (const std::string& assignment : prefix_env("plain"))
+        if (assignment.rfind("WINEPREFIX=", 0) != 0) env += " " + assignment;
+    return run_shell("runuser -u " + name + " -- " + env + " sh -c '" + command + "'");
+}
+
+std::string home_of(const std::string& name) {
+    return first_line(output_of("getent passwd " + name + " | cut -d: -f6"));
+}
+
+// Ends the server and every program of the user's prefix, then removes the
+// user, its home and its server's socket folder.
+void remove_user(const std::string& name) {
+    const std::string uid = first_line(output_of("id -u " + name + " 2>/dev/null"));
+    shell_as_user(name, home_of(name), "wineserver -k >/dev/null 2>&1; wineserver -w");
+    run_shell("userdel -r " + name + " >/dev/null 2>&1");
+    std::error_code ignored;
+    if (!uid.empty()) fs::remove_all("/tmp/.wine-" + uid, ignored);
+}
+
+const std::string USER_STEM = "wzinfoe2e";
+
+// Users left by a test run that was killed before it could remove them:
+// those whose test process (the number in the name) is gone.
+void remove_stale_users() {
+    std::istringstream names(output_of("getent passwd | cut -d: -f1"));
+    for (std::string name; std::getline(names, name);) {
+        if (name.rfind(USER_STEM, 0) != 0 || name.size() == USER_STEM.size()) continue;
+        const std::string digits = name.substr(USER_STEM.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (kill(static_cast<pid_t>(std::stol(digits)), 0) != 0 && errno == ESRCH) remove_user(name);
+    }
+}
+
 // An ordinary user with a home, a Wine prefix in it and a persistent
-// wineserver for the test's runs; on leaving, the server and every program
-// of the prefix are ended and the user, its home and its server's socket
-// folder are removed. The name carries the test's process id, so that runs
-// side by side never share a user.
+// wineserver for the test's runs, removed on leaving. The name carries the
+// test's process id, so that runs side by side never share a user.
 class OrdinaryUser {
 public:
-    OrdinaryUser() : name_("wzinfoe2e" + std::to_string(getpid())) {
+    OrdinaryUser() : name_(USER_STEM + std::to_string(getpid())) {
+        remove_stale_users();
         made_ = run_shell("useradd -m -s /bin/sh " + name_ + " >/dev/null 2>&1") == 0;
         if (!made_) return;
-        home_ = first_line(output_of("getent passwd " + name_ + " | cut -d: -f6"));
-        uid_ = first_line(output_of("id -u " + name_));
+        home_ = home_of(name_);
         // Wine refuses a prefix that its user does not own: the user makes it.
         booted_ = as_user("wineboot -i </dev/null >/dev/null 2>&1; wineserver -w") == 0 &&
                   fs::exists(home_ + "/.wine/system.reg");
         if (booted_) as_user("wineserver -p </dev/null >/dev/null 2>&1");
     }
     ~OrdinaryUser() {
-        if (!made_) return;
-        as_user("wineserver -k >/dev/null 2>&1; wineserver -w");
-        run_shell("userdel -r " + name_ + " >/dev/null 2>&1");
-        std::error_code ignored;
-        if (!uid_.empty()) fs::remove_all("/tmp/.wine-" + uid_, ignored);
+        if (made_) remove_user(name_);
     }
     OrdinaryUser(const OrdinaryUser&) = delete;
     OrdinaryUser& operator=(const OrdinaryUser&) = delete;
 
     bool ready() const { return made_ && booted_; }
     const std::string& name() const { return name_; }
-
-    // Runs a shell command as the user, in the user's prefix and the plain
-    // prefix's locale, with no environment of the caller's.
-    int as_user(const std::string& command) const {
-        std::string env = "env -i PATH=/usr/local/bin:/usr/bin:/bin HOME=" + home_ + " USER=" + name_ +
-                          " LOGNAME=" + name_ + " WINEPREFIX=" + home_ + "/.wine WINEARCH=win64 WINEDEBUG=-all";
-        for (const std::string& assignment : prefix_env("plain"))
-            if (assignment.rfind("WINEPREFIX=", 0) != 0) env += " " + assignment;
-        return run_shell("runuser -u " + name_ + " -- " + env + " sh -c '" + command + "'");
-    }
+    int as_user(const std::string& command) const { return shell_as_user(name_, home_, command); }
 
 private:
-    std::string name_, home_, uid_;
+    std::string name_, home_;
     bool made_ = false;
     bool booted_ = false;
 };
