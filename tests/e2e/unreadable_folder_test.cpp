@@ -122,12 +122,13 @@ TEST(FolderOutcomes, AFolderTheUserCannotListCannotBeRead) {
     OrdinaryUser user;
     ASSERT_TRUE(user.ready()) << "no ordinary user " << user.name() << " with a Wine prefix of its own";
 
-    const std::vector<UserRunCase> modes = {
-        {UserRunMode::hand_off, "hand-off"}, {UserRunMode::x86_alone, "32-bit alone"}, {UserRunMode::x64, "64-bit alone"}};
+    const std::vector<UserRunCase> modes = {{UserRunMode::hand_off, "hand-off"},
+                                            {UserRunMode::x86_alone, "32-bit alone"},
+                                            {UserRunMode::x64, "64-bit alone"}};
     for (const UserRunCase& c : modes) {
         SCOPED_TRACE(c.label);
-        Scenario scenario = with_config("[general]\r\njson=1\r\n[folders]\r\n{dir}\\locked=*.dll\r\n{dir}\\open=*.dll\r\n"
-                                        "{dir}\\rootonly=*.dll\r\n");
+        Scenario scenario = with_config("[general]\r\njson=1\r\n[folders]\r\n{dir}\\locked=*.dll\r\n"
+                                        "{dir}\\open=*.dll\r\n{dir}\\rootonly=*.dll\r\n");
         if (c.mode == UserRunMode::x86_alone) scenario = alone(Program::x86, scenario);
         if (c.mode == UserRunMode::x64) scenario = alone(Program::x64, scenario);
         // A hit in each folder, so that a listing that should have been
@@ -136,9 +137,9 @@ TEST(FolderOutcomes, AFolderTheUserCannotListCannotBeRead) {
             scenario.files[std::string(folder) + "/a.dll"] = "not a module";
         RunFolder folder(scenario);
         const std::string dir = folder.path(), win = folder.windows_path();
-        ASSERT_EQ(run_shell("chown -R " + user.name() + " '" + dir + "' && chown root '" + dir + "/rootonly' '" + dir +
-                        "/rootonly/a.dll'"),
-                  0);
+        const std::string owners = "chown -R " + user.name() + " '" + dir + "' && chown root '" + dir +
+                                   "/rootonly' '" + dir + "/rootonly/a.dll'";
+        ASSERT_EQ(run_shell(owners), 0);
         fs::permissions(dir + "/locked", fs::perms::none);
         fs::permissions(dir + "/rootonly", fs::perms::owner_all);
 
@@ -157,8 +158,8 @@ TEST(FolderOutcomes, AFolderTheUserCannotListCannotBeRead) {
         for (const auto& f : document.at("folders"))
             seen.push_back({f.at("entry"), f.at("outcome"), f.at("hits")});
         const std::vector<EntryOutcome> expected{{win + "\\locked=*.dll", "cannot be read", 0},
-                                            {win + "\\open=*.dll", "scanned", 1},
-                                            {win + "\\rootonly=*.dll", "cannot be read", 0}};
+                                                 {win + "\\open=*.dll", "scanned", 1},
+                                                 {win + "\\rootonly=*.dll", "cannot be read", 0}};
         EXPECT_EQ(seen, expected) << wine_log;
 
         const std::string report = read_file_bytes(dir + "/wzresult.txt");
