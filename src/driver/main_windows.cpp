@@ -36,6 +36,7 @@
 #include "file_collection.h"
 #include "result_file_windows.h"
 #include "run_steps.h"
+#include "../files/wow64_paths_windows.h"
 #include "wow64_windows.h"
 
 namespace {

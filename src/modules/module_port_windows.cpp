@@ -8,7 +8,7 @@
 #include <mutex>
 #include <set>
 
-#include "../driver/wow64_windows.h"
+#include "../files/wow64_paths_windows.h"
 #include "../files/file_queries_windows.h"
 #include "../text/utf8.h"
 #include "module_names.h"

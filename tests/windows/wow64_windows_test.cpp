@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/wow64_windows.h"
+#include "files/wow64_paths_windows.h"
 
 namespace {
 
