@@ -11,11 +11,18 @@ public:
     TempFolder() {
         char base[MAX_PATH];
         GetTempPathA(MAX_PATH, base);
-        char name[MAX_PATH];
-        GetTempFileNameA(base, "wzt", 0, name);
-        DeleteFileA(name);
-        CreateDirectoryA(name, nullptr);
-        path_ = name;
+        // Made by the directory's own creation, which is atomic: the test
+        // programs of both builds run at once in one prefix, and a name that
+        // another process takes first is passed over.
+        static unsigned counter = 0;
+        for (;;) {
+            std::string name = std::string(base) + "wzt" + std::to_string(GetCurrentProcessId()) + "_" +
+                               std::to_string(++counter);
+            if (CreateDirectoryA(name.c_str(), nullptr) || GetLastError() != ERROR_ALREADY_EXISTS) {
+                path_ = name;
+                break;
+            }
+        }
     }
     ~TempFolder() {
         WIN32_FIND_DATAA data;
