@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "report_code_page.h"
 #include "report_json_reader.h"
@@ -29,6 +30,30 @@ bool may_begin_report(std::string_view start) {
     if (looks_like_report_text(start) || looks_like_report_json(start)) return true;
     if (start.substr(0, 3) == "\xEF\xBB\xBF") start.remove_prefix(3);
     return start.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// Opens a report file, refuses one that its size already puts past the
+// limit, and hands the open file to read with the size where the file tells
+// one (a regular file; a device or a pipe is read until it ends or passes
+// the limit).
+template <typename Read>
+ReportRead with_report_file(const char* path, std::string* error, std::size_t limit, Read read) {
+    std::FILE* in = std::fopen(path, "rb");
+    if (!in) {
+        *error = std::strerror(errno);
+        return ReportRead::unreadable;
+    }
+    std::error_code failed;
+    std::uintmax_t size = std::filesystem::file_size(path, failed);
+    ReportRead result;
+    if (!failed && size > limit) {
+        *error = too_large(limit);
+        result = ReportRead::not_a_report;
+    } else {
+        result = read(in, failed ? std::optional<std::uintmax_t>() : std::optional<std::uintmax_t>(size));
+    }
+    std::fclose(in);
+    return result;
 }
 
 }  // namespace
@@ -75,25 +100,10 @@ ReportRead read_report_stream(std::FILE* in, std::string* bytes, std::string* er
 }
 
 ReportRead read_report_file(const char* path, std::string* bytes, std::string* error, std::size_t limit) {
-    std::FILE* in = std::fopen(path, "rb");
-    if (!in) {
-        *error = std::strerror(errno);
-        return ReportRead::unreadable;
-    }
-    // Only a regular file tells its size; a device or a pipe is read until
-    // it ends or passes the limit.
-    std::error_code failed;
-    std::uintmax_t size = std::filesystem::file_size(path, failed);
-    ReportRead result;
-    if (!failed && size > limit) {
-        *error = too_large(limit);
-        result = ReportRead::not_a_report;
-    } else {
-        if (!failed) bytes->reserve(static_cast<std::size_t>(size) + READ_BLOCK);
-        result = read_report_stream(in, bytes, error, limit);
-    }
-    std::fclose(in);
-    return result;
+    return with_report_file(path, error, limit, [&](std::FILE* in, std::optional<std::uintmax_t> size) {
+        if (size) bytes->reserve(static_cast<std::size_t>(*size) + READ_BLOCK);
+        return read_report_stream(in, bytes, error, limit);
+    });
 }
 
 bool load_report(std::string_view bytes, ReportRecord* report, std::string* error) {
@@ -202,22 +212,9 @@ ReportRead load_report_stream(std::FILE* in, ReportRecord* report, std::string* 
 }
 
 ReportRead load_report_file(const char* path, ReportRecord* report, std::string* error, std::size_t limit) {
-    std::FILE* in = std::fopen(path, "rb");
-    if (!in) {
-        *error = std::strerror(errno);
-        return ReportRead::unreadable;
-    }
-    std::error_code failed;
-    std::uintmax_t size = std::filesystem::file_size(path, failed);
-    ReportRead result;
-    if (!failed && size > limit) {
-        *error = too_large(limit);
-        result = ReportRead::not_a_report;
-    } else {
-        result = load_report_stream(in, report, error, limit);
-    }
-    std::fclose(in);
-    return result;
+    return with_report_file(path, error, limit, [&](std::FILE* in, std::optional<std::uintmax_t>) {
+        return load_report_stream(in, report, error, limit);
+    });
 }
 
 void set_unstated_code_page(unsigned code_page) { unstated_code_page = code_page; }
