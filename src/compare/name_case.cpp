@@ -7,11 +7,6 @@
 
 namespace {
 
-const std::vector<WideChar>& upper_case() {
-    static const std::vector<WideChar> table = system_upper_case_table();
-    return table;
-}
-
 // The length of the UTF-8 sequence of a BMP character at `at`, or 0 where
 // none stands (a four-byte sequence included: no case there to fold).
 std::size_t bmp_sequence(std::string_view text, std::size_t at, std::uint32_t* code) {
@@ -45,7 +40,7 @@ void append_bmp(std::string& out, std::uint32_t c) {
 }  // namespace
 
 std::string name_in_upper_case(std::string_view utf8) {
-    const std::vector<WideChar>& table = upper_case();
+    const std::vector<WideChar>& table = system_upper_case();
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {

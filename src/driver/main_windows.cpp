@@ -30,6 +30,7 @@
 #include "../privacy/private_names_windows.h"
 #include "../privacy/redact_records.h"
 #include "../report/report_output.h"
+#include "../text/upper_case.h"
 #include "console_output.h"
 #include "console_pause.h"
 #include "creation_time_windows.h"
@@ -212,9 +213,7 @@ void write_report(RunConfig* config, bool wow64) {
     append_folder_marker(*config, &files);
     // ignorecase=1: masks and device patterns compared as the platform
     // compares names, in its invariant upper case.
-    CaseTable upper_case;
-    if (config->ignorecase) upper_case = platform_case_table();
-    const WideChar* name_case = config->ignorecase ? upper_case.data() : nullptr;
+    const WideChar* name_case = config->ignorecase ? system_upper_case().data() : nullptr;
     std::vector<FolderScanRecord> folder_scans;
     bool invalid_path = collect_folder_hits(*config, &files, &folder_scans, name_case, report_console_flush, redaction);
     if (redaction) redact_folder_scans(*redaction, &folder_scans);
@@ -337,7 +336,7 @@ int main() {
     json_report = json.file ? &json : nullptr;
 
     std::optional<Redactor> redactor;
-    if (config.redact) redaction = &redactor.emplace(gather_redaction_names(), platform_case_table());
+    if (config.redact) redaction = &redactor.emplace(gather_redaction_names(), system_upper_case());
     write_report(&config, wow64);
 
     int exit_code = close_result_file(result);

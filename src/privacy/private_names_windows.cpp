@@ -9,7 +9,6 @@
 #include "../support/advapi_windows.h"
 #include "../support/platform_text_windows.h"
 #include "../support/windows_handles.h"
-#include "../text/upper_case.h"
 
 namespace {
 
@@ -140,5 +139,3 @@ RedactionNames gather_redaction_names() {
         names.names.push_back({MaskedKind::other_user_name, wide(name), placeholder_of(MaskedKind::other_user_name, ++number)});
     return names;
 }
-
-CaseTable platform_case_table() { return system_upper_case_table(); }

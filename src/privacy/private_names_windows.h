@@ -6,7 +6,3 @@
 // the current user's profile folder, and the folder names of the other
 // profiles in the platform's profiles folder.
 RedactionNames gather_redaction_names();
-
-// The platform's upper-case form of each UTF-16 code unit (the invariant
-// locale's), for masking names in any case.
-CaseTable platform_case_table();

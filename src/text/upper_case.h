@@ -9,3 +9,10 @@
 // to itself). Windows: the invariant locale's mapping; elsewhere the C
 // library's Unicode tables under C.UTF-8.
 std::vector<WideChar> system_upper_case_table();
+
+// The same table, made on first use and kept for the whole run: every
+// comparison of names in any case shares one.
+inline const std::vector<WideChar>& system_upper_case() {
+    static const std::vector<WideChar> table = system_upper_case_table();
+    return table;
+}

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/folder_scan.h"
-#include "privacy/private_names_windows.h"
+#include "text/upper_case.h"
 #include "temp_folder.h"
 
 namespace {
@@ -65,7 +65,7 @@ TEST(FolderScanEntry, OutcomeOfEachKindOfPath) {
 
 TEST(FolderScanEntry, MasksInAnyLetterCaseByThePlatformsTable) {
     CaseFolder folder;
-    CaseTable table = platform_case_table();
+    const std::vector<WideChar>& table = system_upper_case();
     const struct {
         const wchar_t* mask;
         std::vector<std::wstring> exact;
