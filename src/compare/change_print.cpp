@@ -2,39 +2,45 @@
 
 #include <nlohmann/json.hpp>
 
+#include "section_list.h"
+
 namespace {
 
 using Value = std::optional<std::string>;
 
+// The section's heading and line of a change, from the section that gives it.
+const ChangeHeading* change_heading(const std::string& section) {
+    for (const ReportSection* home : report_sections())
+        for (const ChangeHeading& heading : home->change_headings)
+            if (section == heading.section) return &heading;
+    return nullptr;
+}
+
 std::string heading_of(const std::string& section) {
-    if (section == "report") return "Report";
-    if (section == "system") return "Windows info";
-    if (section == "system_details") return "System details";
-    if (section == "problem_devices") return "Problem device info";
-    if (section == "cpuid") return "CPUID info";
-    if (section == "files") return "File info";
-    if (section == "folders") return "Folder info";
-    return "Device info";
+    const ChangeHeading* heading = change_heading(section);
+    return heading ? heading->heading : section;
+}
+
+std::string change_line(const ReportChange& c) {
+    const ChangeHeading* heading = change_heading(c.section);
+    return heading && heading->line ? heading->line(c) : labelled_change_line(c);
 }
 
 std::string value_text(const Value& value) { return value ? *value : "(none)"; }
 
-std::string change_line(const ReportChange& c) {
+}  // namespace
+
+std::string change_values_text(const ReportChange& c) {
     std::string values = value_text(c.old_value) + " -> " + value_text(c.new_value);
     if (c.order) values += " (" + *c.order + ")";
-    if (c.section == "files" || c.section == "folders") {
-        std::string field = c.subject;
-        if (field.size() < 35) field.append(35 - field.size(), ' ');
-        return field + "\t" + (c.field.empty() ? "" : c.field + ": ") + values;
-    }
-    if (c.section == "cpuid" && !c.subject.empty()) return c.subject + " : " + values;
-    if ((c.section == "devices" || c.section == "problem_devices") && !c.subject.empty()) return "    " + c.subject + " : " + (c.field.empty() ? "" : c.field + ": ") + values;
-    std::string label = c.field;
-    if (label.size() < 9) label.append(9 - label.size(), ' ');
-    return label + ": " + values;
+    return values;
 }
 
-}  // namespace
+std::string labelled_change_line(const ReportChange& c) {
+    std::string label = c.field;
+    if (label.size() < 9) label.append(9 - label.size(), ' ');
+    return label + ": " + change_values_text(c);
+}
 
 std::string changes_text(const std::vector<ReportChange>& changes) {
     if (changes.empty()) return "No change: the reports are equal.\n";

@@ -7,6 +7,12 @@
 
 #include "report_compare.h"
 
+// A change's values, "old -> new", with "(older)" or "(newer)" where a
+// version of four numbers went down or up; and its line where its section
+// writes none of its own: "field    : old -> new".
+std::string change_values_text(const ReportChange& change);
+std::string labelled_change_line(const ReportChange& change);
+
 // The changes in the report's style, under its section headings, one change
 // a line "old -> new", a version's line ending in "(older)" or "(newer)";
 // one line saying so when there is none.

@@ -23,7 +23,3 @@ struct ReportChange {
 // that tell which core the program ran on, nor the system details' uptime,
 // free drive space and current UTC offset.
 std::vector<ReportChange> compare_reports(const ReportRecord& old_report, const ReportRecord& new_report);
-
-// The CPUID registers with the core's own bits (APIC and core IDs, the core
-// type of a hybrid processor) cleared.
-CpuidLine without_core_bits(const CpuidLine& line);

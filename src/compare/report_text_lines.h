@@ -1,8 +1,8 @@
 #pragma once
 
 // The lines of a text report, one at a time: the labels and margins its
-// printers write, and readers of the lines whose parts can be told apart.
-// The section reader (report_text_parser.cpp) walks the report with them.
+// printers write, and readers of the lines' parts, which the sections'
+// text readers share.
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +13,6 @@
 #include "report_record.h"
 
 namespace report_text {
-
 
 inline constexpr std::string_view TOOL_LINE = "VO Deze v";
 inline constexpr std::string_view WOW64_LINE = "Running in Wow64";
@@ -32,8 +31,6 @@ inline constexpr std::string_view SIGNED_AT_LINE = "    signed at : ";
 inline constexpr std::string_view ISSUER_LINE = "    issuer    : ";
 inline constexpr std::string_view THUMBPRINT_LINE = "    thumbprint: ";
 inline constexpr std::string_view CATALOG_LINE = "    catalog   : ";
-inline constexpr std::string_view PROBLEM_DEVICES = "Problem device info";
-inline constexpr std::string_view SYSTEM_DETAILS = "System details";
 
 bool starts_with(std::string_view text, std::string_view prefix);
 bool ends_with(std::string_view text, std::string_view suffix);
@@ -51,14 +48,7 @@ std::uint32_t as_u32(long long value);
 // The text, or nothing for "unknown".
 std::optional<std::string> known(std::string_view text);
 
-// A line below a file line (its hash, its signature's lines): false for
-// any other line.
-bool read_trust_line(std::string_view line, FileRecord* file);
-
-// A line of a device's driver package or service state.
-bool read_driver_line(std::string_view line, DeviceDetailsRecord* details);
-
-// A line of the System details section.
-bool read_system_fact(std::string_view line, SystemDetailsRecord* details);
+// A field's text without the blanks that pad it to its width.
+std::string without_padding(std::string_view field);
 
 }  // namespace report_text

@@ -21,10 +21,3 @@ bool parse_report_lines(const std::function<bool(std::string*)>& next, ReportRec
 
 // Whether the text begins as a text report does.
 bool looks_like_report_text(std::string_view text);
-
-// One file line: the name in its field, a tab, then "Not found", "Not
-// readable", "Not a module" or the module's versions. False for a line without a tab.
-bool parse_file_line(std::string_view line, FileRecord* file);
-
-// The lines of a CPUID dump, as the report prints them.
-std::vector<CpuidLine> parse_cpuid_dump(const std::vector<std::string>& lines);

@@ -11,6 +11,7 @@
 #include "compare/change_print.h"
 #include "compare/report_load.h"
 #include "compare/report_text_parser.h"
+#include "sections/file_line/file_line_parts.h"
 #include "compare/version_order.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "compare/file_record_list.h"
+#include "sections/file_line/file_record_list.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-#include "compare/folder_outcomes.h"
+#include "sections/file_info/folder_outcomes.h"
 #include "files/folder_outcome.h"
 #include "files/wildcard_match.h"
 #include "json/json_report.h"

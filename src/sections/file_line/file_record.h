@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "boxed.h"
+#include "../../compare/boxed.h"
 
 // One file line of a report, as the comparison sees it.
 

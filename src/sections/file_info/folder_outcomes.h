@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "report_compare.h"
-#include "report_record.h"
+#include "../../compare/report_compare.h"
+#include "../../compare/report_record.h"
 
 // An outcome as a change shows it: "scanned, 12 files", "folder not found".
 std::string folder_outcome_text(const FolderScanOutcome& scan);

@@ -1,0 +1,17 @@
+#include "section_list.h"
+
+#include "../sections/cpuid_info/cpuid_info_section.h"
+#include "../sections/device_info/device_info_section.h"
+#include "../sections/file_info/file_info_section.h"
+#include "../sections/problem_devices/problem_devices_section.h"
+#include "../sections/report_header/report_header_section.h"
+#include "../sections/system_details/system_details_section.h"
+#include "../sections/windows_info/windows_info_section.h"
+
+const std::vector<const ReportSection*>& report_sections() {
+    static const std::vector<const ReportSection*> sections = {
+        &report_header_section(),  &windows_info_section(), &system_details_section(), &cpuid_info_section(),
+        &file_info_section(),      &device_info_section(),  &problem_devices_section(),
+    };
+    return sections;
+}
