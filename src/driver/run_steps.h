@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ void append_scan_hits(FileList* files, const WideText& entry, const WideText& fo
 
 // Writes the line of one ordinary file-list entry; it may change the text.
 // in_folder_part: the entry stands after the "Folder info" heading.
-using EntryReporter = void (*)(WideString* name, bool in_folder_part, const LineSource& source);
+using EntryReporter = std::function<void(WideString* name, bool in_folder_part, const LineSource& source)>;
 
 // One line per file-list entry: the marker becomes the "Folder info" heading,
 // every other entry goes to report_entry (no line while it is null). A closing
