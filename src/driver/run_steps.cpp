@@ -27,12 +27,6 @@ std::string report_incomplete_message(const std::string& reason, const char* fil
     return std::string(file_name) + " is incomplete: " + as_sentence(reason) + "\n";
 }
 
-void print_header(bool wow64, const char* time_text) {
-    report_print("VO Deze v%s\n\n", TOOL_VERSION);
-    if (wow64) report_print("Running in Wow64\n\n");
-    report_print("Created  : %s\n\n", time_text);
-}
-
 void print_file_heading(const RunConfig& config) {
     if (config.files.count > 0) report_print("File info\n\n");
 }

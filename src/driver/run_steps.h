@@ -29,10 +29,6 @@ inline constexpr int EXIT_JSON_NOT_WRITTEN = 3;    // wzresult.txt whole, wzresu
 std::string report_not_created_message(const std::string& reason, const char* file_name = RESULT_FILE_NAME);
 std::string report_incomplete_message(const std::string& reason, const char* file_name = RESULT_FILE_NAME);
 
-// The tool line, the WoW64 line when the 32-bit program does the run itself,
-// and the creation time.
-void print_header(bool wow64, const char* time_text);
-
 // "File info" when [files] entries were configured; asked before the marker
 // and the scan hits join the list.
 void print_file_heading(const RunConfig& config);

@@ -9,16 +9,6 @@
 
 namespace {
 
-Json text_or_null(const std::optional<WideText>& text) { return text ? Json(wide_to_utf8(*text)) : Json(nullptr); }
-
-// A version's four numbers beside its text, under the text's name with
-// "_numbers" added; none when the text is no four numbers.
-void add_version_numbers(const std::optional<WideText>& text, const char* name, Json* json) {
-    if (!text) return;
-    if (std::optional<VersionNumbers> numbers = version_numbers(wide_to_utf8(*text)))
-        (*json)[std::string(name) + "_numbers"] = *numbers;
-}
-
 Json device_state_json(const DeviceDetails& details) {
     if (!details.status_known) return nullptr;
     bool has_problem = (details.status & NODE_HAS_PROBLEM) != 0;
@@ -29,11 +19,6 @@ Json device_state_json(const DeviceDetails& details) {
         {"problem", has_problem ? Json(details.problem) : Json(nullptr)},
         {"problem_name", name ? Json(name) : Json(nullptr)},
     };
-}
-
-template <typename T>
-Json value_or_null(const std::optional<T>& value) {
-    return value ? Json(*value) : Json(nullptr);
 }
 
 Json listed_devices_json(const std::vector<ListedDevice>& devices) {
@@ -94,55 +79,6 @@ const char* signature_source_name(SignatureSource source) {
         case SignatureSource::none: break;
     }
     return nullptr;
-}
-
-Json json_header(const char* tool_version, bool x64_program, const std::string& created, bool wow64) {
-    return {
-        {"schema", JSON_SCHEMA_VERSION},
-        {"tool", {{"name", "wzinfo"}, {"version", tool_version}, {"program", x64_program ? "wzinfo_x64" : "wzinfo"}}},
-        {"created", created},
-        {"wow64", wow64},
-    };
-}
-
-Json machine_json(const MachineIdentity& identity) {
-    Json json = Json::object();
-    if (identity.name_shown) json["name"] = text_or_null(identity.computer_name);
-    json["id"] = text_or_null(identity.machine_id);
-    return json;
-}
-
-Json system_json(const SystemSummary& s, bool x64_program) {
-    return {
-        {"platform", s.platform},
-        {"platform_name", s.platform == 3 ? "Windows NT" : "Windows"},
-        {"major", s.major},
-        {"minor", s.minor},
-        {"build", s.build},
-        {"service_pack", s.platform == 3 ? s.service_pack : 0},
-        {"processor",
-         {
-             {"count", s.processor_count},
-             {"architecture", s.processor_architecture},
-             {"architecture_name", architecture_name(s.processor_architecture, x64_program)},
-             {"level", s.processor_level},
-             {"revision", s.processor_revision},
-             {"clock_mhz", s.clock_mhz},
-         }},
-        {"memory_mb", s.memory_mb},
-    };
-}
-
-Json cpuid_json(const CpuidRecord* records, std::int32_t size) {
-    Json list = Json::array();
-    std::int32_t count = size / static_cast<std::int32_t>(sizeof(CpuidRecord));
-    for (std::int32_t i = 0; records && i < count; ++i) {
-        const CpuidRecord& r = records[i];
-        // Every leaf is asked with the leaf number in ECX as well.
-        list.push_back({{"leaf", r.leaf}, {"subleaf", r.leaf}, {"eax", r.eax}, {"ebx", r.ebx}, {"ecx", r.ecx},
-                        {"edx", r.edx}});
-    }
-    return list;
 }
 
 Json file_line_json(const FileLine& line) {
@@ -239,49 +175,6 @@ Json problem_devices_json(const ProblemDeviceReport& report) {
         list.push_back(json);
     }
     return list;
-}
-
-Json system_details_json(const SystemDetails& d) {
-    const SmbiosFacts& c = d.computer;
-    Json smbios_version = nullptr;
-    if (c.version) smbios_version = std::to_string(c.version->first) + "." + std::to_string(c.version->second);
-    Json wine = nullptr;
-    if (d.wine_version)
-        wine = {{"version", *d.wine_version},
-                {"host_system", value_or_null(d.wine_host_system)},
-                {"host_release", value_or_null(d.wine_host_release)}};
-    std::optional<WideText> product_name = shown_product_name(d);
-    Json json = {{"product_name", text_or_null(product_name)}};
-    // ProductName as stored, where the shown name differs from it.
-    if (product_name != d.product_name) json["registry_product_name"] = text_or_null(d.product_name);
-    json.update(Json{
-        {"edition", text_or_null(d.edition)},
-        {"display_version", text_or_null(d.display_version)},
-        {"release_id", text_or_null(d.release_id)},
-        {"build", text_or_null(d.build)},
-        {"update_revision", value_or_null(d.update_revision)},
-        {"installed", d.install_time ? Json(utc_iso_text(civil_time_of(*d.install_time))) : Json(nullptr)},
-        {"smbios_version", smbios_version},
-        {"maker", text_or_null(c.maker)},
-        {"model", text_or_null(c.model)},
-        {"family", text_or_null(c.family)},
-        {"bios_vendor", text_or_null(c.bios_vendor)},
-        {"bios_version", text_or_null(c.bios_version)},
-        {"bios_date", text_or_null(c.bios_date)},
-        {"ansi_code_page", value_or_null(d.ansi_code_page)},
-        {"oem_code_page", value_or_null(d.oem_code_page)},
-        {"user_locale", text_or_null(d.user_locale)},
-        {"system_locale", text_or_null(d.system_locale)},
-        {"time_zone", text_or_null(d.time_zone)},
-        {"utc_offset_minutes", value_or_null(d.utc_offset_minutes)},
-        {"daylight_saving", value_or_null(d.daylight_saving)},
-        {"uptime_ms", value_or_null(d.uptime_ms)},
-        {"system_drive", text_or_null(d.system_drive)},
-        {"drive_free_bytes", value_or_null(d.drive_free_bytes)},
-        {"drive_total_bytes", value_or_null(d.drive_total_bytes)},
-        {"wine", wine},
-    });
-    return json;
 }
 
 Json matched_device_json(const MatchedDevice& match) {

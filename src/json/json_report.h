@@ -9,37 +9,12 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "../devices/device_report.h"
 #include "../devices/problem_devices.h"
 #include "../files/file_line.h"
 #include "../files/folder_outcome.h"
 #include "../files/line_source.h"
-#include "../sysinfo/cpuid_dump.h"
-#include "../sysinfo/machine_identity.h"
-#include "../sysinfo/system_details.h"
-#include "../sysinfo/system_summary.h"
-
-using Json = nlohmann::ordered_json;
-
-// The version of the document's shape, its "schema" member.
-inline constexpr int JSON_SCHEMA_VERSION = 1;
-
-// "schema", "tool", "created" and "wow64": what the report's header says.
-Json json_header(const char* tool_version, bool x64_program, const std::string& created, bool wow64);
-
-// identity=1: {"name", "id"}; no "name" where it is not shown (redact=1).
-Json machine_json(const MachineIdentity& identity);
-
-// The "Windows info" section as numbers and names.
-Json system_json(const SystemSummary& summary, bool x64_program = X64_PROGRAM);
-
-// The "System details" section (systemdetails=1) as numbers and names.
-Json system_details_json(const SystemDetails& details);
-
-// The CPUID records (size in bytes, as collect_cpuid gives it), in order.
-Json cpuid_json(const CpuidRecord* records, std::int32_t size);
+#include "json_value.h"
 
 // One file line; "part" says whether it stands in the [files] or the
 // [folders] part of the list, "entry" and "relative" where it came from.

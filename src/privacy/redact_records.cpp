@@ -1,22 +1,8 @@
 #include "redact_records.h"
 
-#include "../text/text_codec.h"
+#include "redact_optional.h"
 
 namespace {
-
-// An 8-bit text in the system's code page.
-std::string redact_ansi(Redactor& redactor, const std::string& text) {
-    WideText wide = redactor.redact(ansi_to_wide_text(text.c_str()));
-    return wide_to_ansi(wide.data(), wide.size());
-}
-
-void redact(Redactor& redactor, std::optional<WideText>* text) {
-    if (*text) redactor.redact_in_place(&**text);
-}
-
-void redact(Redactor& redactor, std::optional<std::string>* text) {
-    if (*text) **text = redact_ansi(redactor, **text);
-}
 
 // The hardware and instance IDs are the device's identity, which the
 // platform makes of bus and vendor numbers, never of a person's or the
@@ -79,14 +65,4 @@ void redact_problem_devices(Redactor& redactor, ProblemDeviceReport* report) {
         redact_listed_device(redactor, &problem.device);
         redact_device_details(redactor, &problem.details);
     }
-}
-
-void redact_system_details(Redactor& redactor, SystemDetails* d) {
-    for (std::optional<WideText>* text :
-         {&d->product_name, &d->edition, &d->display_version, &d->release_id, &d->build, &d->computer.bios_vendor,
-          &d->computer.bios_version, &d->computer.bios_date, &d->computer.maker, &d->computer.model,
-          &d->computer.family, &d->user_locale, &d->system_locale, &d->time_zone, &d->system_drive})
-        redact(redactor, text);
-    for (std::optional<std::string>* text : {&d->wine_version, &d->wine_host_system, &d->wine_host_release})
-        redact(redactor, text);
 }

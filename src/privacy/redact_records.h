@@ -8,7 +8,6 @@
 #include "../files/file_line.h"
 #include "../files/folder_outcome.h"
 #include "../files/line_source.h"
-#include "../sysinfo/system_details.h"
 #include "redactor.h"
 
 // redact=1 applied to the gathered records, before the text and the JSON
@@ -24,4 +23,3 @@ void redact_line_source(Redactor& redactor, LineSource* source);
 void redact_folder_scans(Redactor& redactor, std::vector<FolderScanRecord>* scans);
 void redact_device_entry(Redactor& redactor, DeviceEntryReport* report);
 void redact_problem_devices(Redactor& redactor, ProblemDeviceReport* report);
-void redact_system_details(Redactor& redactor, SystemDetails* details);

@@ -6,6 +6,7 @@
 
 #include "privacy/redact_records.h"
 #include "privacy/redactor.h"
+#include "sections/system_details/system_details_redact.h"
 #include "text/utf8.h"
 
 namespace {

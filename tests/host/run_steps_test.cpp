@@ -4,9 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "driver/creation_time.h"
+#include "sections/report_header/creation_time.h"
 #include "driver/run_steps.h"
 #include "report_test_support.h"
+#include "sections/report_header/report_header_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "../../driver/report_run.h"
-#include "../../sysinfo/cpuid_dump.h"
+#include "cpuid_dump.h"
 
 // "CPUID info" with testprocessor=1; the records printed, for the JSON.
 std::vector<CpuidRecord> report_cpuid_info(ReportRun& run);

@@ -1,7 +1,7 @@
 #include "cpuid_info_step.h"
 
-#include "../../json/json_report.h"
 #include "../../sysinfo/processor_windows.h"
+#include "cpuid_info_json.h"
 
 std::vector<CpuidRecord> report_cpuid_info(ReportRun& run) {
     std::vector<CpuidRecord> records;

@@ -2,11 +2,13 @@
 
 #include <optional>
 
-#include "../../driver/creation_time_windows.h"
 #include "../../driver/run_steps.h"
-#include "../../json/json_report.h"
 #include "../../report/report_output.h"
-#include "../../sysinfo/machine_identity.h"
+#include "../windows_info/system_summary.h"
+#include "creation_time_windows.h"
+#include "machine_identity.h"
+#include "report_header_json.h"
+#include "report_header_text.h"
 
 void report_header(ReportRun& run) {
     std::optional<CreationTime> now = read_creation_time();

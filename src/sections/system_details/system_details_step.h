@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "../../driver/report_run.h"
-#include "../../sysinfo/system_details.h"
+#include "system_details.h"
 
 // "System details" with systemdetails=1: gathered, masked with redact=1 and
 // printed; nothing in other runs.

@@ -1,7 +1,7 @@
 #include "system_details_step.h"
 
-#include "../../json/json_report.h"
-#include "../../privacy/redact_records.h"
+#include "system_details_json.h"
+#include "system_details_redact.h"
 
 std::optional<SystemDetails> report_system_details(ReportRun& run) {
     std::optional<SystemDetails> details;

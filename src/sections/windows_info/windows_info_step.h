@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../../driver/report_run.h"
-#include "../../sysinfo/system_summary.h"
+#include "system_summary.h"
 
 // The system summary, gathered in every run (the devices' part needs the
 // major version), "Windows info" with testprocessor=1.

@@ -1,6 +1,6 @@
 #include "windows_info_step.h"
 
-#include "../../json/json_report.h"
+#include "windows_info_json.h"
 
 SystemSummary report_windows_info(ReportRun& run) {
     SystemSummary summary;

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "../report/report_output.h"
+#include "../../report/report_output.h"
 
 namespace {
 

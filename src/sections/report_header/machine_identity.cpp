@@ -1,6 +1,6 @@
 #include "machine_identity.h"
 
-#include "../report/report_format.h"
+#include "../../report/report_format.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "../report/civil_time.h"
-#include "../report/report_format.h"
-#include "../report/report_output.h"
+#include "../../report/civil_time.h"
+#include "../../report/report_format.h"
+#include "../../report/report_output.h"
 #include "windows_product.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "../support/advapi_windows.h"
-#include "../support/windows_handles.h"
+#include "../../support/advapi_windows.h"
+#include "../../support/windows_handles.h"
 #include "system_details_windows.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "processor_windows.h"
+#include "../../sysinfo/processor_windows.h"
 #include "system_summary.h"
 
 void get_system_summary(SystemSummary* summary) {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "smbios_tables.h"
+#include "../../sysinfo/smbios_tables.h"
 
 // The first build of Windows 11. Windows 11 kept "Windows 10" in the
 // registry's ProductName; Microsoft's own advice is to tell the two apart by

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "../support/advapi_windows.h"
-#include "../support/platform_text_windows.h"
+#include "../../support/advapi_windows.h"
+#include "../../support/platform_text_windows.h"
 #include "machine_identity.h"
 
 void gather_machine_identity(MachineIdentity* identity) {

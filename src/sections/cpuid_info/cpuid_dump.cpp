@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../report/report_output.h"
-#include "../support/owned.h"
+#include "../../report/report_output.h"
+#include "../../support/owned.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../report/civil_time.h"
+#include "../../report/civil_time.h"
 
 // When the report was made: the time on the machine's local clock and how
 // far that clock is from UTC then.
