@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../files/file_line.h"
+#include "../sections/file_line/file_line.h"
 #include "device_port.h"
 #include "driver_package.h"
 

@@ -32,7 +32,7 @@
 #include "console_pause.h"
 #include "report_run.h"
 #include "result_file_windows.h"
-#include "run_steps.h"
+#include "run_messages.h"
 #include "../files/wow64_paths_windows.h"
 #include "wow64_windows.h"
 

@@ -11,24 +11,8 @@
 
 #include "../devices/device_report.h"
 #include "../devices/problem_devices.h"
-#include "../files/file_line.h"
-#include "../files/folder_outcome.h"
-#include "../files/line_source.h"
+#include "../sections/file_line/file_line_json.h"
 #include "json_value.h"
-
-// One file line; "part" says whether it stands in the [files] or the
-// [folders] part of the list, "entry" and "relative" where it came from.
-Json file_line_json(const FileLine& line);
-Json listed_file_json(const FileLine& line, bool in_folder_part, const LineSource& source);
-
-// One object per [folders] entry: the entry as written, the folder as
-// scanned, the mask, the outcome's name and the number of hits.
-Json folder_scans_json(const std::vector<FolderScanRecord>& scans);
-
-// The names of a signature's verdict and source in a file line's
-// "signature" member; null for no source.
-const char* signature_verdict_name(SignatureVerdict verdict);
-const char* signature_source_name(SignatureSource source);
 
 // A device as the report lists it, a matched device's details, and one
 // [devices] entry with everything it found.

@@ -1,5 +1,6 @@
 #include "redact_records.h"
 
+#include "../sections/file_line/file_line_redact.h"
 #include "redact_optional.h"
 
 namespace {
@@ -23,32 +24,6 @@ void redact_device_details(Redactor& redactor, DeviceDetails* details) {
 }
 
 }  // namespace
-
-void redact_file_line(Redactor& redactor, FileLine* line) {
-    redactor.redact_in_place(&line->path);
-    redact(redactor, &line->special_build_text);
-    redact(redactor, &line->file_description);
-    redact(redactor, &line->legal_copyright);
-    if (line->trust.signature) {
-        FileSignature& signature = *line->trust.signature;
-        redact(redactor, &signature.signer);
-        redact(redactor, &signature.catalog);
-        if (signature.details) redactor.redact_in_place(&signature.details->issuer);
-    }
-}
-
-void redact_line_source(Redactor& redactor, LineSource* source) {
-    redactor.redact_in_place(&source->entry);
-    redact(redactor, &source->relative);
-}
-
-void redact_folder_scans(Redactor& redactor, std::vector<FolderScanRecord>* scans) {
-    for (FolderScanRecord& scan : *scans) {
-        redactor.redact_in_place(&scan.entry);
-        redactor.redact_in_place(&scan.folder);
-        redactor.redact_in_place(&scan.mask);
-    }
-}
 
 void redact_device_entry(Redactor& redactor, DeviceEntryReport* report) {
     for (MatchedDevice& match : report->matches) {

@@ -2,6 +2,7 @@
 
 #include "../../devices/device_port_windows.h"
 #include "../../files/file_queries_windows.h"
+#include "../file_line/file_line.h"
 #include "../../files/file_trust_windows.h"
 #include "../../files/wow64_paths_windows.h"
 

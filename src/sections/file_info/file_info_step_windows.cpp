@@ -3,13 +3,14 @@
 #include <utility>
 #include <vector>
 
-#include "../../driver/file_collection.h"
-#include "../../driver/run_steps.h"
-#include "../../files/file_info.h"
 #include "../../files/wow64_paths_windows.h"
-#include "../../json/json_report.h"
-#include "../../privacy/redact_records.h"
 #include "../../report/report_output.h"
+#include "../file_line/file_line.h"
+#include "../file_line/file_line_redact.h"
+#include "file_collection.h"
+#include "file_info_json.h"
+#include "file_info_redact.h"
+#include "file_list.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "../../driver/run_steps.h"
+#include "../../driver/run_messages.h"
 #include "../../report/report_output.h"
 #include "../windows_info/system_summary.h"
 #include "creation_time_windows.h"

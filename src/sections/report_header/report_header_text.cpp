@@ -1,6 +1,6 @@
 #include "report_header_text.h"
 
-#include "../../driver/run_steps.h"
+#include "../../driver/run_messages.h"
 #include "../../report/report_output.h"
 
 void print_header(bool wow64, const char* time_text) {

@@ -5,29 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "../config/run_config.h"
-#include "../files/line_source.h"
+#include "../../config/run_config.h"
+#include "line_source.h"
 
 // Marks the place in the file list where the folder part begins; it becomes
 // the "Folder info" heading when the list is reported.
 inline constexpr const char* FOLDER_SECTION_MARKER = "!!$$ZEBZEBZEBZEB$$!!";
-inline constexpr const char* TOOL_VERSION = "1.0.3.1";
-inline constexpr const char* CONFIG_FILE_NAME = "wzinfo.ini";
-inline constexpr const char* RESULT_FILE_NAME = "wzresult.txt";
-inline constexpr const char* JSON_FILE_NAME = "wzresult.json";
-inline constexpr const char* X64_PROGRAM_NAME = "wzinfo_x64.bin";
 inline constexpr const char* INVALID_PATH_TEXT = "VO Deze is executed from invalid path";
-
-// What the process's exit code tells a script that runs the tool.
-inline constexpr int EXIT_REPORT_WRITTEN = 0;      // wzresult.txt written whole
-inline constexpr int EXIT_REPORT_NOT_CREATED = 1;  // wzresult.txt could not be opened
-inline constexpr int EXIT_REPORT_INCOMPLETE = 2;   // a write to it, or closing it, failed
-inline constexpr int EXIT_JSON_NOT_WRITTEN = 3;    // wzresult.txt whole, wzresult.json not made or not whole
-
-// The console's word when a report file cannot be opened, and when it could
-// not be written whole; `reason` is the system's or the C runtime's text.
-std::string report_not_created_message(const std::string& reason, const char* file_name = RESULT_FILE_NAME);
-std::string report_incomplete_message(const std::string& reason, const char* file_name = RESULT_FILE_NAME);
 
 // "File info" when [files] entries were configured; asked before the marker
 // and the scan hits join the list.

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "../config/run_config.h"
-#include "../files/folder_outcome.h"
-#include "run_steps.h"
+#include "../../config/run_config.h"
+#include "../../files/folder_outcome.h"
+#include "file_list.h"
 
 class Redactor;
 

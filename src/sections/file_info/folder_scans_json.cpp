@@ -1,6 +1,4 @@
-#include "json_report.h"
-
-#include "../text/utf8.h"
+#include "file_info_json.h"
 
 Json folder_scans_json(const std::vector<FolderScanRecord>& scans) {
     Json list = Json::array();

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "../text/wide_char.h"
+#include "../../text/wide_char.h"
 
 using WideText = std::basic_string<WideChar>;
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../report/report_format.h"
-#include "../report/report_output.h"
+#include "../../report/report_format.h"
+#include "../../report/report_output.h"
 
 namespace {
 
@@ -14,30 +14,11 @@ WideText widen_ascii(const char* text) {
     return out;
 }
 
-WideText four_parts(unsigned a, unsigned b, unsigned c, unsigned d) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", a, b, c, d);
-    return widen_ascii(text);
-}
-
 const WideChar UNKNOWN[] = {'u', 'n', 'k', 'n', 'o', 'w', 'n', 0};
 
 const WideChar* or_unknown(const WideChar* text) { return text ? text : UNKNOWN; }
 
 }  // namespace
-
-WideText dotted_version(std::uint32_t ms, std::uint32_t ls) {
-    return four_parts(ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF);
-}
-
-WideText packed_version_text(std::uint32_t packed) {
-    return four_parts(packed >> 24, (packed >> 16) & 0xFF, (packed >> 8) & 0xFF, packed & 0xFF);
-}
-
-std::uint64_t packed_version_number(std::uint32_t packed) {
-    return (static_cast<std::uint64_t>(packed >> 24) << 48) | (static_cast<std::uint64_t>((packed >> 16) & 0xFF) << 32) |
-           (static_cast<std::uint64_t>((packed >> 8) & 0xFF) << 16) | (packed & 0xFF);
-}
 
 bool wide_contains(const WideChar* text, const char* needle) {
     if (!text) return false;

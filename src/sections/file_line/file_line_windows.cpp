@@ -1,10 +1,12 @@
 #include <new>
 
-#include "../report/report_format.h"
-#include "../report/report_output.h"
-#include "file_queries_windows.h"
-#include "file_trust_windows.h"
-#include "module_view.h"
+#include "file_line.h"
+
+#include "../../files/file_queries_windows.h"
+#include "../../files/file_trust_windows.h"
+#include "../../files/module_view.h"
+#include "../../report/report_format.h"
+#include "../../report/report_output.h"
 
 namespace {
 

@@ -4,17 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "../text/wide_char.h"
-#include "file_trust.h"
-
-using WideText = std::basic_string<WideChar>;
-
-// "%i.%i.%i.%i" of the four 16-bit parts of a file or product version.
-WideText dotted_version(std::uint32_t most_significant, std::uint32_t least_significant);
-// "%i.%i.%i.%i" of the four bytes of a module-info packed version, and its
-// number with 16 bits a part.
-WideText packed_version_text(std::uint32_t packed);
-std::uint64_t packed_version_number(std::uint32_t packed);
+#include "../../config/text_string.h"
+#include "../../files/file_trust.h"
+#include "../../files/version_text.h"
 
 // Whether wide text contains needle (case-sensitive); a null text contains nothing.
 bool wide_contains(const WideChar* text, const char* needle);
@@ -55,6 +47,13 @@ struct FileLine {
     bool special_build = false;
     FileTrust trust;  // hash and signature, each only when the run asks for it
 };
+
+struct FileTrustChecks;
+
+// The facts of one file-list entry's report line (file_line_text prints
+// them); name becomes the resolved path. With checks, an existing file's
+// hash and signature are asked as well (Windows layer).
+FileLine gather_file_line(WideString* name, const FileTrustChecks* checks = nullptr);
 
 // The module part of a line, as the text printer takes it.
 ModuleLineFields module_line_fields(const FileLine& line);

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "../files/folder_scan.h"
-#include "../files/path_normalize.h"
-#include "../privacy/redactor.h"
-#include "../support/owned.h"
-#include "../support/platform_text_windows.h"
-#include "../support/windows_handles.h"
-#include "../text/text_codec.h"
+#include "../../files/folder_scan.h"
+#include "../../files/path_normalize.h"
+#include "../../privacy/redactor.h"
+#include "../../support/owned.h"
+#include "../../support/platform_text_windows.h"
+#include "../../support/windows_handles.h"
+#include "../../text/text_codec.h"
+#include "../../report/report_output.h"
+#include "../../driver/scan_status.h"
 #include "file_collection.h"
-#include "scan_status.h"
-#include "../report/report_output.h"
-#include "run_steps.h"
+#include "file_list.h"
 
 namespace {
 
