@@ -1,29 +1,13 @@
 #pragma once
 
-// The records of a run as members of wzresult.json (docs/wzresult.schema.json):
-// one function per kind of record, each giving the value the document holds
-// for it. Names are taken from their wide forms where the record has them and
-// written as UTF-8; 8-bit texts are read in the system's code page.
-
-#include <cstdint>
-#include <string>
-#include <vector>
-
-#include "../devices/device_report.h"
-#include "../devices/problem_devices.h"
+// The JSON of every part of the report now lives with its section; this
+// name stays for the comparer's sources until they include it from there.
+#include "../sections/cpuid_info/cpuid_info_json.h"
+#include "../sections/device_details/device_details_json.h"
+#include "../sections/device_info/device_info_json.h"
+#include "../sections/file_info/file_info_json.h"
 #include "../sections/file_line/file_line_json.h"
-#include "json_value.h"
-
-// A device as the report lists it, a matched device's details, and one
-// [devices] entry with everything it found.
-Json listed_device_json(const ListedDevice& device);
-Json device_details_json(const DeviceDetails& details);
-Json matched_device_json(const MatchedDevice& match);
-Json device_entry_json(const char* pattern, const char* options, const DeviceEntryReport& report);
-
-// The installed driver package and the driver service's state of a device.
-Json driver_package_json(const DriverPackage& package);
-Json service_state_json(const ServiceState& state);
-
-// Every present device in trouble (problemdevices=1), each with its details.
-Json problem_devices_json(const ProblemDeviceReport& report);
+#include "../sections/problem_devices/problem_devices_json.h"
+#include "../sections/report_header/report_header_json.h"
+#include "../sections/system_details/system_details_json.h"
+#include "../sections/windows_info/windows_info_json.h"

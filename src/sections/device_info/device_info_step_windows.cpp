@@ -1,9 +1,9 @@
 #include "device_info_step.h"
 
-#include "../../devices/device_report.h"
-#include "../../json/json_report.h"
-#include "../../privacy/redact_records.h"
 #include "../../report/report_output.h"
+#include "device_info_json.h"
+#include "device_info_redact.h"
+#include "device_report.h"
 
 void report_device_info(ReportRun& run, const DevicePort& port, bool shown) {
     const RunConfig* config = run.config;

@@ -1,9 +1,9 @@
 #include "problem_devices_step.h"
 
-#include "../../devices/problem_devices.h"
-#include "../../json/json_report.h"
-#include "../../privacy/redact_records.h"
 #include "../../report/report_output.h"
+#include "problem_devices.h"
+#include "problem_devices_json.h"
+#include "problem_devices_redact.h"
 
 void report_problem_devices(ReportRun& run, const DevicePort& port) {
     ProblemDeviceReport problems;

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "../files/wildcard_match.h"
-#include "../report/report_format.h"
-#include "../report/report_output.h"
-#include "../text/text_codec.h"
+#include "../../devices/device_queries.h"
+#include "../../files/wildcard_match.h"
+#include "../../report/report_format.h"
+#include "../../report/report_output.h"
+#include "../../text/text_codec.h"
 
 namespace {
 
@@ -122,28 +123,6 @@ void strike_all(std::string& options, const char* what, char with) {
 
 }  // namespace
 
-int get_device_property(const DevicePort& port, DeviceSet set, const DeviceRecord& device, std::uint32_t property,
-                        WideText* text) {
-    // One unit more than the platform is offered: a value stored without
-    // its terminator still ends, and no earlier value shows behind it.
-    auto read = [&](std::uint32_t* required, std::uint32_t* error) {
-        std::fill(text->begin(), text->end(), WideChar{0});
-        auto bytes = static_cast<std::uint32_t>((text->size() - 1) * sizeof(WideChar));
-        return port.read_property(set, device, property, text->data(), bytes, required, error);
-    };
-    if (text->empty()) text->assign(1, 0);
-    std::uint32_t required = 0, error = 0;
-    if (read(&required, &error)) return 0;
-    if (error == ERROR_CODE_INVALID_DATA) return -1;
-    if (error != ERROR_CODE_INSUFFICIENT_BUFFER || required > INT32_MAX) return -2;
-    try {
-        text->assign((required + 1) / sizeof(WideChar) + 1, 0);  // an odd byte count rounded up, and the terminator
-    } catch (const std::bad_alloc&) {
-        return -2;
-    }
-    return read(&required, &error) ? 0 : -2;
-}
-
 std::int32_t find_next_device(const DevicePort& port, DeviceSet set, const char* pattern, DeviceRecord* current,
                               std::int32_t start_index, const WideChar* upper_case) {
     if (!pattern || !*pattern) return -3;
@@ -167,21 +146,6 @@ std::int32_t find_member_index(const DevicePort& port, DeviceSet set, std::uint3
     return -1;
 }
 
-ListedDevice list_device(const DevicePort& port, DeviceSet set, std::int32_t member_index, std::int32_t indent) {
-    ListedDevice listed;
-    listed.indent = indent;
-    DeviceRecord device;
-    if (!port.enumerate(set, member_index, &device)) return listed;
-    WideText text;
-    if (port.instance_id && port.instance_id(set, device, &text)) listed.instance_id = text;
-    if (get_device_property(port, set, device, PROPERTY_HARDWARE_ID, &text) != 0) return listed;
-    listed.readable = true;
-    listed.hardware_id = text.c_str();  // the first ID of the list
-    if (get_device_property(port, set, device, PROPERTY_DEVICE_DESCRIPTION, &text) == 0)
-        listed.description = text.c_str();
-    return listed;
-}
-
 namespace {
 
 DeviceDetails gather_details(const DevicePort& port, DeviceSet set, const DeviceRecord& device) {
@@ -192,96 +156,6 @@ DeviceDetails gather_details(const DevicePort& port, DeviceSet set, const Device
 }
 
 }  // namespace
-
-void gather_node_status(const DevicePort& port, std::uint32_t dev_inst, DeviceDetails* details) {
-    details->status_known = port.node_status && port.node_status(dev_inst, &details->status, &details->problem) &&
-                            details->status != 0;
-}
-
-void gather_driver_details(const DevicePort& port, DeviceSet set, const DeviceRecord& device, DeviceDetails* details) {
-    WideText service;
-    if (get_device_property(port, set, device, PROPERTY_SERVICE, &service) == 0 && service[0] != 0) {
-        details->service = service.c_str();
-        WideText binary = port.service_binary ? port.service_binary(details->service->c_str()) : WideText();
-        if (!binary.empty() && port.file_line) details->binary = port.file_line(binary);
-        details->service_state = gather_service_state(port, details->service->c_str());
-    }
-    details->package = gather_driver_package(port, set, device);
-}
-
-std::string device_details_text(const DeviceDetails& details, const ListedDevice* device) {
-    std::string text = "    state   : " + device_state_text(details) + "\n";
-    if (device)
-        text += "    instance: " + (device->instance_id ? report_value_text(*device->instance_id) : "unknown") + "\n";
-    if (details.service) text += "    service : " + report_value_text(*details.service) + "\n";
-    if (details.binary) text += "    file    : " + file_line_text(*details.binary);
-    if (details.package) text += driver_package_lines(*details.package);
-    if (details.service_state) text += service_state_lines(*details.service_state);
-    return text + "\n";
-}
-
-const char* device_problem_name(std::uint32_t problem) {
-    switch (problem) {
-        case 1: return "not configured";
-        case 3: return "driver may be damaged, or memory is short";
-        case 10: return "cannot start";
-        case 12: return "not enough free resources";
-        case 14: return "needs a restart";
-        case 18: return "drivers need reinstalling";
-        case 19: return "registry information damaged";
-        case 21: return "being removed";
-        case 22: return "disabled";
-        case 24: return "not present";
-        case 28: return "drivers not installed";
-        case 31: return "not working properly";
-        case 39: return "driver cannot be loaded";
-        case 43: return "stopped after reporting problems";
-        case 45: return "not connected";
-        case 52: return "driver signature not verified";
-        default: return nullptr;
-    }
-}
-
-std::string device_state_text(const DeviceDetails& details) {
-    if (!details.status_known) return "unknown";
-    std::string text = (details.status & NODE_STARTED) ? "started" : "not started";
-    if (details.status & NODE_HAS_PROBLEM) {
-        text += ", problem " + std::to_string(details.problem);
-        if (const char* name = device_problem_name(details.problem)) text += std::string(" (") + name + ")";
-    }
-    return text;
-}
-
-WideText service_binary_path(const WideText& image_path, const WideText& system_root) {
-    WideText path = image_path;
-    std::size_t start = path.find_first_not_of(WIDE_TEXT(" \t"));
-    if (start == WideText::npos) return {};
-    path.erase(0, start);
-    if (path[0] == '"') {
-        std::size_t close = path.find('"', 1);
-        path = path.substr(1, close == WideText::npos ? WideText::npos : close - 1);
-    } else {
-        // A program's arguments follow its name; a driver's path has none.
-        for (const WideChar* end : {WIDE_TEXT(".exe "), WIDE_TEXT(".EXE "), WIDE_TEXT(".sys "), WIDE_TEXT(".SYS ")}) {
-            std::size_t at = path.find(end);
-            if (at != WideText::npos) path.resize(at + 4);
-        }
-    }
-    while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
-    if (path.empty()) return {};
-    auto lower = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-    auto starts_with_ignoring_case = [&](const char* prefix) {
-        std::size_t n = std::strlen(prefix);
-        if (path.size() < n) return false;
-        for (std::size_t i = 0; i < n; ++i)
-            if (lower(path[i]) != lower(static_cast<unsigned char>(prefix[i]))) return false;
-        return true;
-    };
-    if (starts_with_ignoring_case("\\??\\")) path.erase(0, 4);
-    if (starts_with_ignoring_case("\\SystemRoot\\")) return system_root + path.substr(11);
-    bool full = (path.size() >= 2 && path[1] == ':') || path[0] == '\\';
-    return full ? path : system_root + WIDE_TEXT("\\") + path;
-}
 
 bool gather_device_report(const DevicePort& port, const char* id_pattern, const char* options,
                           DeviceEntryReport* report, bool details, const WideChar* upper_case) {
@@ -314,14 +188,6 @@ bool gather_device_report(const DevicePort& port, const char* id_pattern, const 
     }
     port.close_set(set);
     return true;
-}
-
-std::string listed_device_lines(const ListedDevice& device) {
-    if (!device.readable) return "";
-    std::string margin(static_cast<std::size_t>(4 + (device.indent > 0 ? device.indent : 0)), ' ');
-    std::string text = margin + report_value_text(printed_hardware_id(device.hardware_id)) + "\n";
-    if (device.description) text += margin + report_value_text(*device.description) + "\n\n";
-    return text;
 }
 
 std::string device_report_text(const DeviceEntryReport& report) {

@@ -1,11 +1,8 @@
-#include "json_report.h"
+#include "device_details_json.h"
 
 #include <cstdio>
 
-#include "../devices/driver_package.h"
-#include "../report/civil_time.h"
-#include "../report/version_numbers.h"
-#include "../text/utf8.h"
+#include "../file_line/file_line_json.h"
 
 namespace {
 
@@ -19,12 +16,6 @@ Json device_state_json(const DeviceDetails& details) {
         {"problem", has_problem ? Json(details.problem) : Json(nullptr)},
         {"problem_name", name ? Json(name) : Json(nullptr)},
     };
-}
-
-Json listed_devices_json(const std::vector<ListedDevice>& devices) {
-    Json list = Json::array();
-    for (const ListedDevice& device : devices) list.push_back(listed_device_json(device));
-    return list;
 }
 
 }  // namespace
@@ -78,32 +69,3 @@ Json service_state_json(const ServiceState& state) {
     };
 }
 
-Json problem_devices_json(const ProblemDeviceReport& report) {
-    Json list = Json::array();
-    for (const ProblemDevice& problem : report.devices) {
-        Json json = listed_device_json(problem.device);
-        json["details"] = device_details_json(problem.details);
-        list.push_back(json);
-    }
-    return list;
-}
-
-Json matched_device_json(const MatchedDevice& match) {
-    Json json = listed_device_json(match.device);
-    json["details"] = match.details ? device_details_json(*match.details) : Json(nullptr);
-    json["parents"] = match.parents_asked ? listed_devices_json(match.parents) : Json(nullptr);
-    json["neighbourhoods"] = Json::array();
-    for (const Neighbourhood& n : match.neighbourhoods)
-        json["neighbourhoods"].push_back({{"level", static_cast<int>(n.level)}, {"devices", listed_devices_json(n.devices)}});
-    return json;
-}
-
-Json device_entry_json(const char* pattern, const char* options, const DeviceEntryReport& report) {
-    Json matches = Json::array();
-    for (const MatchedDevice& match : report.matches) matches.push_back(matched_device_json(match));
-    return {
-        {"pattern", code_page_to_utf8(pattern ? pattern : "")},
-        {"options", code_page_to_utf8(options ? options : "")},
-        {"matches", matches},
-    };
-}

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "device_port.h"
-#include "device_report.h"
+#include "../../devices/device_port.h"
+#include "../device_details/device_details.h"
 
 // Every present device in trouble, asked for with problemdevices=1.
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "../../devices/device_queries.h"
+
 bool device_in_trouble(std::uint32_t status) {
     if (status & NODE_HAS_PROBLEM) return true;
     return (status & NODE_DRIVER_LOADED) && !(status & NODE_STARTED);
