@@ -6,15 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "../config/config_encoding.h"
 #include "../config/run_config.h"
 #include "../files/file_trust_windows.h"
+#include "../files/wow64_paths_windows.h"
 #include "../json/json_stream.h"
 #include "../privacy/private_names_windows.h"
 #include "../privacy/redactor.h"
@@ -33,7 +32,6 @@
 #include "report_run.h"
 #include "result_file_windows.h"
 #include "run_messages.h"
-#include "../files/wow64_paths_windows.h"
 #include "wow64_windows.h"
 
 namespace {
