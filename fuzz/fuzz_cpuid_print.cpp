@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "report/report_output.h"
-#include "sysinfo/cpuid_dump.h"
+#include "sections/cpuid_info/cpuid_dump.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sysinfo/smbios_tables.h"
-#include "sysinfo/system_details.h"
+#include "sections/system_details/system_details.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> bytes(data, data + size);

@@ -4,7 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "../files/file_line.h"
+#include "../text/wide_char.h"
+
+using WideText = std::basic_string<WideChar>;
+
+// A file's report line, which the run gathers for a driver binary.
+struct FileLine;
 
 // The device-installation and configuration-manager services as the device
 // report sees them. The Windows layer fills it with SetupAPI and

@@ -13,7 +13,7 @@
 #include "../support/windows_handles.h"
 #include "../text/environment.h"
 #include "device_port_windows.h"
-#include "device_report.h"
+#include "device_queries.h"
 #include "driver_package_windows.h"
 #include "setup_api_windows.h"
 

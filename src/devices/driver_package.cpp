@@ -5,7 +5,7 @@
 #include "../report/civil_time.h"
 #include "../report/report_format.h"
 #include "../text/text_codec.h"
-#include "device_report.h"
+#include "device_queries.h"
 
 namespace {
 

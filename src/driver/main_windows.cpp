@@ -6,38 +6,32 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "../config/config_encoding.h"
 #include "../config/run_config.h"
-#include "../sysinfo/cpuid_dump.h"
-#include "../sysinfo/machine_identity.h"
-#include "../sysinfo/processor_windows.h"
-#include "../sysinfo/system_details.h"
-#include "../sysinfo/system_summary.h"
-#include "../devices/device_port_windows.h"
-#include "../devices/device_report.h"
-#include "../devices/problem_devices.h"
-#include "../files/file_info.h"
-#include "../files/file_queries_windows.h"
-#include "../json/json_report.h"
-#include "../json/json_stream.h"
 #include "../files/file_trust_windows.h"
+#include "../files/wow64_paths_windows.h"
+#include "../json/json_stream.h"
 #include "../privacy/private_names_windows.h"
-#include "../privacy/redact_records.h"
+#include "../privacy/redactor.h"
 #include "../report/report_output.h"
+#include "../sections/cpuid_info/cpuid_info_step.h"
+#include "../sections/device_details/device_port_of_run.h"
+#include "../sections/device_info/device_info_step.h"
+#include "../sections/file_info/file_info_step.h"
+#include "../sections/problem_devices/problem_devices_step.h"
+#include "../sections/report_header/report_header_step.h"
+#include "../sections/system_details/system_details_step.h"
+#include "../sections/windows_info/windows_info_step.h"
 #include "../text/upper_case.h"
 #include "console_output.h"
 #include "console_pause.h"
-#include "creation_time_windows.h"
-#include "file_collection.h"
+#include "report_run.h"
 #include "result_file_windows.h"
-#include "run_steps.h"
-#include "../files/wow64_paths_windows.h"
+#include "run_messages.h"
 #include "wow64_windows.h"
 
 namespace {
@@ -86,71 +80,6 @@ void load_config(RunConfig* config) {
     read_config_wide(config, config_text_wide(encoding, std::string_view(bytes).substr(mark)));
 }
 
-// wzresult.json while a json=1 run writes it; null in every other run.
-JsonStream* json_report = nullptr;
-
-// Writes to wzresult.json when the run makes one. Memory running out there
-// leaves that file incomplete (and says so at the end), never the text.
-template <typename Write>
-void to_json_report(Write write) {
-    if (!json_report) return;
-    try {
-        write(json_report);
-    } catch (const std::bad_alloc&) {
-        if (json_report->error == 0) json_report->error = ENOMEM;
-    }
-}
-
-// redact=1: what masks the names in every value before it is printed; null
-// in every other run.
-Redactor* redaction = nullptr;
-
-// What the run asks about each reported file, besides its line; null when
-// nothing more is asked.
-const FileTrustChecks* file_trust_checks = nullptr;
-
-// One file-list entry: its line in the text, its object in the JSON.
-void report_entry(WideString* name, bool in_folder_part, const LineSource& source) {
-    FileLine line = gather_file_line(name, file_trust_checks);
-    line.path = path_as_read(line.path);
-    if (redaction) redact_file_line(*redaction, &line);
-    report_print("%s", file_line_text(line).c_str());
-    to_json_report([&](JsonStream* json) {
-        if (!redaction) {
-            json_stream_item(json, listed_file_json(line, in_folder_part, source));
-            return;
-        }
-        LineSource shown = source;
-        redact_line_source(*redaction, &shown);
-        json_stream_item(json, listed_file_json(line, in_folder_part, shown));
-    });
-}
-
-// A driver binary's line in a device's details: the file report's own line.
-// The driver belongs to the 64-bit system, so the 32-bit program looks for
-// it in the system's own folders, not in the ones WoW64 shows it.
-FileLine device_file_line(const WideText& path) {
-    ScopedString<WideChar> name;
-    wide_string_assign(name.get(), path.c_str());
-    FileLine line;
-    {
-        // Only file reads while the redirection is off: the hash, not the
-        // signature check, which loads DLLs of its own.
-        FileTrustChecks reads;
-        if (file_trust_checks) reads.hasher = file_trust_checks->hasher;
-        load_file_line_libraries();
-        NativeSystemFolders native;
-        line = gather_file_line(name.get(), file_trust_checks ? &reads : nullptr);
-    }
-    if (file_trust_checks && file_trust_checks->signatures && line.found) {
-        FileTrustChecks signature;
-        signature.signatures = file_trust_checks->signatures;
-        line.trust.signature =
-            gather_file_trust(signature, openable_path(native_system_alias(line.path)), nullptr).signature;
-    }
-    return line;
-}
-
 // Shown on the console only, never in the report.
 void tell_console(const std::string& message) {
     std::fputs(message.c_str(), stdout);
@@ -158,108 +87,36 @@ void tell_console(const std::string& message) {
 }
 
 // Every section of the report, in order, through report_print, and with
-// json=1 the same facts into json_report.
-void write_report(RunConfig* config, bool wow64) {
+// json=1 the same facts into the run's JSON stream.
+void write_report(ReportRun& run) {
     // The hash provider and the catalog contexts serve every file line of
     // the run, the device details' driver lines too.
     std::optional<Sha256Hasher> hasher;
     std::optional<SignatureChecker> signatures;
     FileTrustChecks checks;
-    if (config->hashes) checks.hasher = &hasher.emplace();
-    if (config->signatures) checks.signatures = &signatures.emplace();
-    file_trust_checks = config->hashes || config->signatures ? &checks : nullptr;
+    if (run.config->hashes) checks.hasher = &hasher.emplace();
+    if (run.config->signatures) checks.signatures = &signatures.emplace();
+    run.file_trust_checks = run.config->hashes || run.config->signatures ? &checks : nullptr;
 
-    std::optional<CreationTime> now = read_creation_time();
-    print_header(wow64, now ? format_creation_time(*now).c_str() : "");
-    if (redaction) report_print("%s\n\n", REDACTED_LINE);
-    std::optional<MachineIdentity> identity;
-    if (config->identity) {
-        // The identifier names no person: only the name is withheld.
-        identity.emplace().name_shown = !redaction;
-        gather_machine_identity(&*identity);
-        report_print("%s", machine_identity_text(*identity).c_str());
-    }
-    to_json_report([&](JsonStream* json) {
-        Json header = json_header(TOOL_VERSION, X64_PROGRAM, now ? iso_creation_time(*now) : "", wow64);
-        if (redaction) header["redacted"] = true;
-        if (identity) header["machine"] = machine_json(*identity);
-        json_stream_members(json, header);
+    report_header(run);
+    SystemSummary summary = report_windows_info(run);
+    std::optional<SystemDetails> details = report_system_details(run);
+    std::vector<CpuidRecord> records = report_cpuid_info(run);
+    // The JSON keeps the order it always had: the details after the dump.
+    to_json_report(run, [&](JsonStream* json) {
+        windows_info_json_member(json, run, summary);
+        cpuid_info_json_member(json, run, records);
+        system_details_json_member(json, details);
     });
 
-    // Gathered in every run: the device section needs the major version.
-    SystemSummary summary;
-    get_system_summary(&summary);
-    std::vector<CpuidRecord> records;
-    if (config->testprocessor) print_windows_info(summary);
-    std::optional<SystemDetails> details;
-    if (config->systemdetails) {
-        details.emplace();
-        gather_system_details(&*details);
-        if (redaction) redact_system_details(*redaction, &*details);
-        print_system_details(*details);
-    }
-    if (config->testprocessor) report_cpuid_section(real_processor_port(), &records);
-    to_json_report([&](JsonStream* json) {
-        bool shown = config->testprocessor;
-        json_stream_member(json, "system", shown ? system_json(summary) : Json(nullptr));
-        json_stream_member(json, "cpuid", shown ? cpuid_json(records.data(), static_cast<std::int32_t>(
-                                                                                 records.size() * sizeof(CpuidRecord)))
-                                                : Json(nullptr));
-        if (details) json_stream_member(json, "system_details", system_details_json(*details));
-    });
+    bool invalid_path = report_file_info(run);
 
-    print_file_heading(*config);
-    FileList files = take_file_list(config);
-    append_folder_marker(*config, &files);
-    // ignorecase=1: masks and device patterns compared as the platform
-    // compares names, in its invariant upper case.
-    const WideChar* name_case = config->ignorecase ? system_upper_case().data() : nullptr;
-    std::vector<FolderScanRecord> folder_scans;
-    bool invalid_path = collect_folder_hits(*config, &files, &folder_scans, name_case, report_console_flush, redaction);
-    if (redaction) redact_folder_scans(*redaction, &folder_scans);
-    to_json_report([&](JsonStream* json) {
-        json_stream_member(json, "refused", invalid_path);
-        // Without [folders] entries the document keeps the shape it had.
-        if (!folder_scans.empty()) json_stream_member(json, "folders", folder_scans_json(folder_scans));
-        json_stream_list_begin(json, "files");
-    });
-    if (invalid_path)
-        report_invalid_path(config->pause);
-    else
-        report_entries(std::move(files), report_entry);
-
-    to_json_report([](JsonStream* json) { json_stream_list_begin(json, "devices"); });
+    DevicePort port = device_port_of_run(run);
     bool devices_shown = summary.major > 4 && !invalid_path;
-    DevicePort port = real_device_port();
-    port.file_line = device_file_line;
-    if (devices_shown && config->device_ids.count > 0) {
-        report_print("Device info\n\n");
-        for (int i = 0; i < config->device_ids.count; ++i) {
-            const char* pattern = text_of(config->device_ids.items[i]);
-            const char* options = text_of(string_list_at(&config->device_options, i));
-            DeviceEntryReport entry;
-            // One piece: no walk can leave a device half printed.
-            if (gather_device_report(port, pattern, options, &entry, config->devicedetails, name_case)) {
-                if (redaction) redact_device_entry(*redaction, &entry);
-                report_print("%s", device_report_text(entry).c_str());
-            }
-            // The pattern is a piece of a hardware ID, which redact=1 keeps
-            // as it is.
-            to_json_report([&](JsonStream* json) { json_stream_item(json, device_entry_json(pattern, options, entry)); });
-        }
-    }
-    to_json_report([](JsonStream* json) { json_stream_list_end(json); });
-    if (devices_shown && config->problemdevices) {
-        ProblemDeviceReport problems;
-        bool listed = gather_problem_devices(port, &problems, config->devicedetails);
-        if (listed && redaction) redact_problem_devices(*redaction, &problems);
-        report_print("%s", problem_devices_section(listed, problems).c_str());
-        to_json_report([&](JsonStream* json) {
-            json_stream_member(json, "problem_devices", listed ? problem_devices_json(problems) : Json(nullptr));
-        });
-    }
-    to_json_report([](JsonStream* json) { json_stream_end(json); });
-    file_trust_checks = nullptr;
+    report_device_info(run, port, devices_shown);
+    if (devices_shown && run.config->problemdevices) report_problem_devices(run, port);
+    to_json_report(run, [](JsonStream* json) { json_stream_end(json); });
+    run.file_trust_checks = nullptr;
 }
 
 // Flushes and closes a report file; the errno of the first failure, counting
@@ -333,19 +190,24 @@ int main() {
     JsonStream json;
     unsigned long json_open_error = 0;
     if (config.json) json.file = open_report_file(JSON_FILE_NAME, result_sharing, false, &json_open_error);
-    json_report = json.file ? &json : nullptr;
 
+    ReportRun run;
+    run.config = &config;
+    run.wow64 = wow64;
+    run.json = json.file ? &json : nullptr;
     std::optional<Redactor> redactor;
-    if (config.redact) redaction = &redactor.emplace(gather_redaction_names(), system_upper_case());
-    write_report(&config, wow64);
+    if (config.redact) run.redactor = &redactor.emplace(gather_redaction_names(), system_upper_case());
+    // ignorecase=1: masks and device patterns compared as the platform
+    // compares names, in its invariant upper case.
+    if (config.ignorecase) run.name_case = system_upper_case().data();
+    write_report(run);
 
     int exit_code = close_result_file(result);
-    json_report = nullptr;
+    run.json = nullptr;
     if (config.json && !close_json_file(json.file, json, json_open_error) && exit_code == EXIT_REPORT_WRITTEN)
         exit_code = EXIT_JSON_NOT_WRITTEN;
     // The customer sees what was kept from the report before it is sent.
-    if (redaction) tell_console(masked_names_message(redaction->counts()));
-    redaction = nullptr;
+    if (run.redactor) tell_console(masked_names_message(run.redactor->counts()));
     if (config.pause) wait_for_key();
     free_config(&config);
     return exit_code;

@@ -6,7 +6,7 @@
 
 #include "../support/windows_handles.h"
 #include "program_image.h"
-#include "run_steps.h"
+#include "run_messages.h"
 
 namespace {
 

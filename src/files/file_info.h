@@ -4,7 +4,7 @@
 #include <string>
 
 #include "../config/text_string.h"
-#include "file_line.h"
+#include "version_text.h"
 
 // The facts of a file's version resource that get_version_field answers.
 enum class VersionField : int {
@@ -48,15 +48,8 @@ int get_version_field(const WideChar* file_name, WideChar** out_text, std::uint6
 int get_module_info_field(const WideChar* file_name, WideChar** out_text, std::uint64_t* out_number,
                           ModuleInfoField field);
 
-struct FileTrustChecks;
-
-// The facts of one file-list entry's report line (file_line_text prints
-// them); name becomes the resolved path. With checks, an existing file's
-// hash and signature are asked as well.
-FileLine gather_file_line(WideString* name, const FileTrustChecks* checks = nullptr);
-
-// Loads the system libraries that gather_file_line loads when it first needs
-// them (version.dll). Call it before a line is gathered with the WoW64
+// Loads the system libraries that a file line's gathering loads when it
+// first needs them (version.dll). Call it before a line is gathered with the WoW64
 // redirection off: loading a DLL then would find the 64-bit one, which a
 // 32-bit process cannot load, and every later version query would fail.
 void load_file_line_libraries();

@@ -11,7 +11,7 @@
 
 #include "../support/windows_handles.h"
 #include "file_info.h"
-#include "file_line.h"
+#include "version_text.h"
 #include "guarded_view_windows.h"
 #include "module_info_record.h"
 

@@ -1,70 +1,13 @@
 #pragma once
 
-// The records of a run as members of wzresult.json (docs/wzresult.schema.json):
-// one function per kind of record, each giving the value the document holds
-// for it. Names are taken from their wide forms where the record has them and
-// written as UTF-8; 8-bit texts are read in the system's code page.
-
-#include <cstdint>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "../devices/device_report.h"
-#include "../devices/problem_devices.h"
-#include "../files/file_line.h"
-#include "../files/folder_outcome.h"
-#include "../files/line_source.h"
-#include "../sysinfo/cpuid_dump.h"
-#include "../sysinfo/machine_identity.h"
-#include "../sysinfo/system_details.h"
-#include "../sysinfo/system_summary.h"
-
-using Json = nlohmann::ordered_json;
-
-// The version of the document's shape, its "schema" member.
-inline constexpr int JSON_SCHEMA_VERSION = 1;
-
-// "schema", "tool", "created" and "wow64": what the report's header says.
-Json json_header(const char* tool_version, bool x64_program, const std::string& created, bool wow64);
-
-// identity=1: {"name", "id"}; no "name" where it is not shown (redact=1).
-Json machine_json(const MachineIdentity& identity);
-
-// The "Windows info" section as numbers and names.
-Json system_json(const SystemSummary& summary, bool x64_program = X64_PROGRAM);
-
-// The "System details" section (systemdetails=1) as numbers and names.
-Json system_details_json(const SystemDetails& details);
-
-// The CPUID records (size in bytes, as collect_cpuid gives it), in order.
-Json cpuid_json(const CpuidRecord* records, std::int32_t size);
-
-// One file line; "part" says whether it stands in the [files] or the
-// [folders] part of the list, "entry" and "relative" where it came from.
-Json file_line_json(const FileLine& line);
-Json listed_file_json(const FileLine& line, bool in_folder_part, const LineSource& source);
-
-// One object per [folders] entry: the entry as written, the folder as
-// scanned, the mask, the outcome's name and the number of hits.
-Json folder_scans_json(const std::vector<FolderScanRecord>& scans);
-
-// The names of a signature's verdict and source in a file line's
-// "signature" member; null for no source.
-const char* signature_verdict_name(SignatureVerdict verdict);
-const char* signature_source_name(SignatureSource source);
-
-// A device as the report lists it, a matched device's details, and one
-// [devices] entry with everything it found.
-Json listed_device_json(const ListedDevice& device);
-Json device_details_json(const DeviceDetails& details);
-Json matched_device_json(const MatchedDevice& match);
-Json device_entry_json(const char* pattern, const char* options, const DeviceEntryReport& report);
-
-// The installed driver package and the driver service's state of a device.
-Json driver_package_json(const DriverPackage& package);
-Json service_state_json(const ServiceState& state);
-
-// Every present device in trouble (problemdevices=1), each with its details.
-Json problem_devices_json(const ProblemDeviceReport& report);
+// The JSON of every part of the report now lives with its section; this
+// name stays for the comparer's sources until they include it from there.
+#include "../sections/cpuid_info/cpuid_info_json.h"
+#include "../sections/device_details/device_details_json.h"
+#include "../sections/device_info/device_info_json.h"
+#include "../sections/file_info/file_info_json.h"
+#include "../sections/file_line/file_line_json.h"
+#include "../sections/problem_devices/problem_devices_json.h"
+#include "../sections/report_header/report_header_json.h"
+#include "../sections/system_details/system_details_json.h"
+#include "../sections/windows_info/windows_info_json.h"

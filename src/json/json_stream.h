@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "json_report.h"
+#include "json_value.h"
 
 struct JsonStream {
     std::FILE* file = nullptr;  // not owned

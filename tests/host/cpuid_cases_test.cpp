@@ -13,7 +13,7 @@
 #include <string>
 
 #include "fake_processor.h"
-#include "sysinfo/cpuid_dump.h"
+#include "sections/cpuid_info/cpuid_dump.h"
 
 namespace {
 

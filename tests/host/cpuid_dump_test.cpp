@@ -7,7 +7,7 @@
 
 #include "fake_processor.h"
 #include "report_test_support.h"
-#include "sysinfo/cpuid_dump.h"
+#include "sections/cpuid_info/cpuid_dump.h"
 
 // Cases that need a processor answering differently on the second asking,
 // and the section frame; fixed answers are data in cpuid_cases/.

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "code_page_support.h"
-#include "devices/device_report.h"
-#include "devices/problem_devices.h"
+#include "devices/device_queries.h"
 #include "privacy/redactor.h"
 #include "report_test_support.h"
+#include "sections/device_info/device_report.h"
+#include "sections/problem_devices/problem_devices.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "files/file_line.h"
+#include "files/version_text.h"
 #include "report_test_support.h"
+#include "sections/file_line/file_line.h"
 
 namespace {
 

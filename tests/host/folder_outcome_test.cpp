@@ -9,8 +9,8 @@
 #include "sections/file_info/folder_outcomes.h"
 #include "files/folder_outcome.h"
 #include "files/wildcard_match.h"
-#include "json/json_report.h"
 #include "privacy/redactor.h"
+#include "sections/file_info/file_info_json.h"
 
 namespace {
 

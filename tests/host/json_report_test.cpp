@@ -10,9 +10,17 @@
 #include <vector>
 
 #include "../tools/schema_check.h"
-#include "json/json_report.h"
 #include "json/json_stream.h"
 #include "report/version_numbers.h"
+#include "sections/cpuid_info/cpuid_info_json.h"
+#include "sections/device_details/device_details_json.h"
+#include "sections/device_info/device_info_json.h"
+#include "sections/file_info/file_info_json.h"
+#include "sections/file_line/file_line_json.h"
+#include "sections/problem_devices/problem_devices_json.h"
+#include "sections/report_header/report_header_json.h"
+#include "sections/system_details/system_details_json.h"
+#include "sections/windows_info/windows_info_json.h"
 #include "text/utf8.h"
 
 namespace {

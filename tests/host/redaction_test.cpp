@@ -4,8 +4,11 @@
 
 #include <string>
 
-#include "privacy/redact_records.h"
 #include "privacy/redactor.h"
+#include "sections/device_info/device_info_redact.h"
+#include "sections/file_info/file_info_redact.h"
+#include "sections/file_line/file_line_redact.h"
+#include "sections/system_details/system_details_redact.h"
 #include "text/utf8.h"
 
 namespace {

@@ -4,9 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "driver/creation_time.h"
-#include "driver/run_steps.h"
+#include "driver/run_messages.h"
+#include "sections/file_info/file_list.h"
+#include "sections/report_header/creation_time.h"
 #include "report_test_support.h"
+#include "sections/report_header/report_header_text.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "report/civil_time.h"
 #include "report_test_support.h"
-#include "json/json_report.h"
-#include "sysinfo/machine_identity.h"
-#include "sysinfo/system_details.h"
+#include "sections/report_header/machine_identity.h"
+#include "sections/report_header/report_header_json.h"
+#include "sections/system_details/system_details.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "fake_processor.h"
 #include "report_test_support.h"
-#include "sysinfo/system_summary.h"
+#include "sections/windows_info/system_summary.h"
 
 namespace {
 

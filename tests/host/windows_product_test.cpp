@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "json/json_report.h"
 #include "report_test_support.h"
-#include "sysinfo/system_details.h"
-#include "sysinfo/windows_product.h"
+#include "sections/system_details/system_details.h"
+#include "sections/system_details/system_details_json.h"
+#include "sections/system_details/windows_product.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sysinfo/system_details_windows.h"
+#include "sections/system_details/system_details_windows.h"
 
 namespace {
 
