@@ -7,7 +7,7 @@
 #include "../../compare/pair_up.h"
 #include "../../compare/report_text_lines.h"
 #include "../../compare/text_section_reader.h"
-#include "../../sysinfo/cpuid_dump.h"
+#include "cpuid_dump.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "../../compare/pair_up.h"
 #include "../../compare/report_table.h"
 #include "../../compare/report_text_lines.h"
-#include "../../devices/device_report.h"
+#include "device_details.h"
 #include "../file_line/file_line_parts.h"
 
 // A line of the driver package or the service state in a device's details,

@@ -1,7 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../../compare/json_shape.h"
-#include "../../json/json_report.h"
+#include "file_line_json.h"
 #include "file_line_parts.h"
 
 namespace {

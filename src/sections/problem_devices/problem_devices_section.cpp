@@ -4,7 +4,7 @@
 #include "../../compare/json_shape.h"
 #include "../../compare/pair_up.h"
 #include "../../compare/report_table.h"
-#include "../../devices/device_report.h"
+#include "../device_details/device_details.h"
 #include "../device_details/device_details_parts.h"
 #include "../device_details/device_details_text_reader.h"
 

@@ -5,7 +5,7 @@
 #include "../../compare/report_text_lines.h"
 #include "../../compare/text_section_reader.h"
 #include "../../privacy/redactor.h"
-#include "../../sysinfo/machine_identity.h"
+#include "machine_identity.h"
 
 namespace {
 

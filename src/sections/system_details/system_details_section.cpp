@@ -7,7 +7,7 @@
 #include "../../compare/pair_up.h"
 #include "../../compare/report_text_lines.h"
 #include "../../compare/text_section_reader.h"
-#include "../../sysinfo/system_details.h"
+#include "system_details.h"
 
 namespace {
 

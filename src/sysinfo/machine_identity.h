@@ -1,5 +1,0 @@
-#pragma once
-
-// The record now lives in its section's folder; this name stays for the
-// comparer's sources until they include it from there.
-#include "../sections/report_header/machine_identity.h"
