@@ -1,7 +1,8 @@
 # Sourced by compare_reports.sh: how two outputs of the previous and the
-# current build are compared, one line each, and counted in same/different.
+# current build are compared, one line each, and counted in same/different
+# (trouble: a comparison that proves nothing, as neither side has output).
 
-same=0 different=0
+same=0 different=0 trouble=0
 
 # An output with what moves between two runs of one program on one machine
 # made constant: the time of the run, the processor clock (an estimate timed
@@ -25,7 +26,7 @@ mask_moving() {  # file -> stdout
 # holds a whole [devices] entry on one line of thousands of characters.
 first_difference() {  # old new
   local at
-  at=$(cmp "$1" "$2" 2>/dev/null | sed -nE 's/.*differ: (char|byte) ([0-9]+), line ([0-9]+).*/\2 \3/p')
+  at=$({ cmp "$1" "$2" 2>/dev/null || true; } | sed -nE 's/.*differ: (char|byte) ([0-9]+), line ([0-9]+).*/\2 \3/p')
   [ -n "$at" ] || { echo "one is a prefix of the other"; return; }
   set -- "$1" "$2" ${at}
   echo "first difference at byte $3 (line $4):"
@@ -42,18 +43,18 @@ compare_outputs() {  # label what old_file new_file [raw]
   [ "${5:-}" = raw ] && filter=cat
   # Nothing on both sides proves nothing: a run that failed to start.
   if [ ! -f "$3" ] && [ ! -f "$4" ]; then
-    printf '  NO OUTPUT  %-46s %-22s\n' "$label" "$what"
-    different=$((different + 1))
+    printf '  NO OUTPUT  %-52s %-22s\n' "$label" "$what"
+    trouble=$((trouble + 1))
     return
   fi
   if [ -f "$3" ]; then "$filter" "$3" > "$a"; else echo '<no file>' > "$a"; fi
   if [ -f "$4" ]; then "$filter" "$4" > "$b"; else echo '<no file>' > "$b"; fi
   lines=$(grep -c '' "$b" || true)
   if cmp -s "$a" "$b"; then
-    printf '  same       %-46s %-22s %6d lines\n' "$label" "$what" "$lines"
+    printf '  same       %-52s %-22s %6d lines\n' "$label" "$what" "$lines"
     same=$((same + 1))
   else
-    printf '  DIFFERENT  %-46s %-22s %6d lines\n' "$label" "$what" "$lines"
+    printf '  DIFFERENT  %-52s %-22s %6d lines\n' "$label" "$what" "$lines"
     {
       first_difference "$a" "$b"
       # Only the head of a difference is shown; diff then stops on a closed

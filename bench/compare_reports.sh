@@ -6,13 +6,14 @@
 # if it has them, wzcompare and wzcompare.exe), or a git revision, which is
 # then built in build/compare/old.
 # Each run leaves three outputs, each compared: wzresult.txt, wzresult.json
-# and the console (standard output with the exit code); only what moves
-# between two runs of one program is masked (compare_outputs.sh).
+# and the console (standard output, the exit code, any standard error);
+# only what moves between two runs of one program is masked
+# (compare_outputs.sh), and the runs are pinned to one processor.
 # - [folders] alone: the benchmark's tree (mask *), Wine's system32 and
 #   syswow64 (mask *) in the default, Russian and Japanese prefixes, and a
 #   folder of damaged and odd files (made here);
 # - every section and switch on the tree and the odd files, and the same
-#   again with redact=1 and ignorecase=1 (compare_wzinfo_runs.sh);
+#   again with redact=1, ignorecase=1 and pause=0 (compare_wzinfo_runs.sh);
 # each with both programs run alone. Then wzcompare, old against new, on
 # its test cases and on the reports made here (compare_wzcompare.sh). A
 # path of 260 characters or more is reported separately: there the previous
@@ -27,6 +28,8 @@ odd="$work/odd"
 tree="$root/build/bench/tree"
 full="every section" redacted="every section, redacted"
 mkdir -p "$work"
+# The table below reads every report under runs/new: none of an older run.
+rm -rf "$work/runs"
 started=$SECONDS
 
 source bench/compare_build_old.sh
@@ -92,5 +95,5 @@ for dist in "$old" "$new"; do
     grep -a 'fx_version_xp' "$work/runs/long/wzresult.txt" | sed 's/.*\t//' || echo "(no line)"
   done
 done
-echo "$same same, $different different ($((SECONDS - started)) s)"
-[ "$different" -eq 0 ]
+echo "$same same, $different different, $trouble trouble ($((SECONDS - started)) s)"
+[ "$different" -eq 0 ] && [ "$trouble" -eq 0 ]

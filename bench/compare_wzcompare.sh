@@ -112,8 +112,8 @@ compare_wzcompare() {
       # Every input is a report: any exit code but 0 (equal) and 1 (changes)
       # means trouble or a program that did not run, on both sides alike.
       if ! tail -n 1 "$work/wzcompare/new-$kind/$label" 2>/dev/null | grep -q '^\[exit code [01]\]'; then
-        printf '  TROUBLE    %-46s %s\n' "$name $label" "$(tail -n 1 "$work/wzcompare/new-$kind/$label" 2>/dev/null)"
-        different=$((different + 1))
+        printf '  TROUBLE    %-52s %s\n' "$name $label" "$(tail -n 1 "$work/wzcompare/new-$kind/$label" 2>/dev/null)"
+        trouble=$((trouble + 1))
       fi
       compare_outputs "$name $label" output \
         "$work/wzcompare/old-$kind/$label" "$work/wzcompare/new-$kind/$label" raw

@@ -1,6 +1,7 @@
 # Sourced by compare_reports.sh: runs the programs of both builds on one
 # configuration and compares what each run leaves: wzresult.txt,
-# wzresult.json and the console (standard output, with the exit code).
+# wzresult.json and the console (standard output, then the exit code and
+# any standard error).
 # Uses root, work, old, new, odd, tree (set by the caller).
 
 win() { echo "Z:${1//\//\\}"; }
@@ -70,6 +71,10 @@ run_wzinfo() {  # dist program env config out [device_tree]
   (cd "$out" && env $env "${extra[@]}" taskset -c "$run_cpu" wine "$program" </dev/null >console.txt 2>stderr.txt) ||
     status=$?
   printf '\n[exit code %d]\n' "$status" >> "$out/console.txt"
+  # The programs write nothing to standard error; whatever does is shown.
+  if [ -s "$out/stderr.txt" ]; then
+    { echo '[standard error]'; cat "$out/stderr.txt"; } >> "$out/console.txt"
+  fi
 }
 
 # Both programs of both builds on one configuration; one line per output.
