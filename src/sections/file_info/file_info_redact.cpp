@@ -1,5 +1,7 @@
 #include "file_info_redact.h"
 
+#include "../../privacy/redact_optional.h"
+
 void redact_line_source(Redactor& redactor, LineSource* source) {
     redactor.redact_in_place(&source->entry);
     redact(redactor, &source->relative);
