@@ -30,6 +30,8 @@
 #include "../privacy/private_names_windows.h"
 #include "../privacy/redact_records.h"
 #include "../report/report_output.h"
+#include "../sections/installed_programs/installed_programs_step_windows.h"
+#include "../sections/process_info/process_info_step_windows.h"
 #include "../text/upper_case.h"
 #include "console_output.h"
 #include "console_pause.h"
@@ -258,6 +260,10 @@ void write_report(RunConfig* config, bool wow64) {
             json_stream_member(json, "problem_devices", listed ? problem_devices_json(problems) : Json(nullptr));
         });
     }
+    JsonWriting json_writing = [](const std::function<void(JsonStream*)>& write) { to_json_report(write); };
+    if (!invalid_path)
+        report_process_info(config->process_patterns, wow64 || X64_PROGRAM, redaction, file_trust_checks, json_writing);
+    if (!invalid_path) report_installed_programs(config->installed, wow64 || X64_PROGRAM, redaction, json_writing);
     to_json_report([](JsonStream* json) { json_stream_end(json); });
     file_trust_checks = nullptr;
 }

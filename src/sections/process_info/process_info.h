@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../../files/file_line.h"
+#include "../../processes/process_port.h"
+
+// [processes]: each matched process with the file line of every module it
+// has loaded.
+
+struct ProcessModule {
+    FileLine line;
+    // Loaded from neither the program's folder (or below it) nor the
+    // Windows folder (or below it).
+    bool outside = false;
+    // The program's folder holds a file of the module's name, and the
+    // process has loaded another one: that file's line.
+    std::optional<FileLine> folder_copy;
+};
+
+struct ProcessRecord {
+    std::uint32_t pid = 0;
+    WideText image_path;
+    bool is_32_bit = false;
+    ProcessReading reading = ProcessReading::read;
+    std::string reason;  // why it was not read: the system's text
+    std::vector<ProcessModule> modules;
+};
+
+struct ProcessInfoReport {
+    bool listed = true;        // false: the process list could not be had
+    std::string list_error;    // the system's text when not listed
+    // The 32-bit program on a 64-bit system, which cannot read the modules
+    // of 64-bit processes.
+    bool reads_32_bit_only = false;
+    std::vector<ProcessRecord> processes;
+    std::vector<WideText> unmatched_patterns;
+};
+
+// What the section needs of the file system: a file line, and whether a
+// file is there.
+struct ProcessFiles {
+    std::function<FileLine(const WideText& path)> file_line;
+    std::function<bool(const WideText& path)> exists;
+};
+
+// The module lines of a read process: each module file is asked once per
+// run however many processes load it (lines keeps them by upper-case path).
+void fill_process_modules(const ProcessImage& image, const WideText& windows_folder, const ProcessFiles& files,
+                          const WideChar* upper_case, ProcessRecord* record,
+                          std::map<WideText, FileLine>* lines);
+
+// The section as text: its heading, then each process, each pattern that
+// matched nothing, and the empty line after it.
+std::string process_info_text(const ProcessInfoReport& report);
+
+// The process's own line: "Process <path> (PID <n>, <32|64>-bit)".
+std::string process_line_text(const ProcessRecord& process);
