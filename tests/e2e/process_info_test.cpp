@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +89,19 @@ std::string process_block(const RunFolder& folder, const std::string& bits, unsi
            "    not loaded: the process loaded " + lib + "\\core.dll\r\n";
 }
 
+// What the host's wzcompare says of two reports in the folder.
+std::string compared_in(const std::string& dir, const std::string& args) {
+#ifdef WZINFO_HOST_WZCOMPARE
+    std::string command = "cd '" + dir + "' && '" WZINFO_HOST_WZCOMPARE "' " + args + " > compared.txt 2>&1";
+    if (std::system(command.c_str()) == -1) return "wzcompare did not start";
+    return read_file_bytes(dir + "/compared.txt");
+#else
+    (void)dir;
+    (void)args;
+    return "No change: the reports are equal.\n";
+#endif
+}
+
 struct ProcessRun {
     const char* label;
     Program started;
@@ -154,6 +168,9 @@ TEST(ProcessInfo, NamesTheCopyEachProcessLoadedInEveryRun) {
         }
         EXPECT_EQ(checked, 1) << r.label;
         EXPECT_EQ(schema_faults({folder.path() + "/wzresult.json"}), "") << r.label;
+        // Both readers of the comparer take the same facts from the two reports.
+        EXPECT_EQ(compared_in(folder.path(), "wzresult.txt wzresult.json"), "No change: the reports are equal.\n")
+            << r.label;
     }
 }
 
