@@ -80,8 +80,14 @@ struct ProcessFakeFiles {
             if (line.found) line.file_version = pi_wide(versions[key].c_str());
             return line;
         };
-        f.exists = [this](const WideText& path) {
-            return versions.count(wide_to_utf8(upper_case_text(path.c_str(), pi_upper()))) > 0;
+        f.folder_files = [this](const WideText& folder) {
+            std::string prefix = wide_to_utf8(upper_case_text(folder.c_str(), pi_upper())) + "\\";
+            ++asked["listing " + prefix];
+            std::vector<WideText> names;
+            for (const auto& [path, version] : versions)
+                if (path.rfind(prefix, 0) == 0 && path.find('\\', prefix.size()) == std::string::npos)
+                    names.push_back(pi_wide(path.substr(prefix.size()).c_str()));
+            return names;
         };
         return f;
     }
@@ -98,8 +104,8 @@ TEST(ProcessModules, MarksModulesFromElsewhereAndTheFolderCopyNotLoaded) {
     image.modules = {pi_wide("C:\\App\\app.exe"), pi_wide("C:\\Windows\\System32\\kernel32.dll"), pi_wide("C:\\lib\\core.dll"),
                      pi_wide("C:\\App\\plugins\\p.dll"), pi_wide("C:\\tools\\hook.dll"), pi_wide("c:\\app\\CORE.dll")};
     ProcessRecord record;
-    std::map<WideText, FileLine> lines;
-    fill_process_modules(image, pi_wide("C:\\WINDOWS"), fs.files(), pi_upper(), &record, &lines);
+    ProcessFileCache cache;
+    fill_process_modules(image, pi_wide("C:\\WINDOWS"), fs.files(), pi_upper(), &record, &cache);
     const struct {
         bool outside;
         const char* folder_copy;
@@ -115,9 +121,10 @@ TEST(ProcessModules, MarksModulesFromElsewhereAndTheFolderCopyNotLoaded) {
     EXPECT_EQ(wide_to_utf8(*record.modules[2].line.file_version), "3.4.1.7");
     EXPECT_EQ(wide_to_utf8(*record.modules[2].folder_copy->file_version), "3.4.2.10");
 
-    // A second process loading the same files asks none of them again.
+    // A second process loading the same files asks none of them again, nor
+    // lists the program's folder again.
     ProcessRecord second;
-    fill_process_modules(image, pi_wide("C:\\WINDOWS"), fs.files(), pi_upper(), &second, &lines);
+    fill_process_modules(image, pi_wide("C:\\WINDOWS"), fs.files(), pi_upper(), &second, &cache);
     for (const auto& [path, count] : fs.asked) EXPECT_EQ(count, 1) << path;
 }
 

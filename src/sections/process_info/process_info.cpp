@@ -24,10 +24,22 @@ bool lies_under(const WideText& upper_path, const WideText& upper_folder) {
 }
 
 const FileLine& line_once(const WideText& path, const WideText& upper_path, const ProcessFiles& files,
-                          std::map<WideText, FileLine>* lines) {
-    auto found = lines->find(upper_path);
-    if (found == lines->end()) found = lines->emplace(upper_path, files.file_line(path)).first;
+                          ProcessFileCache* cache) {
+    auto found = cache->lines.find(upper_path);
+    if (found == cache->lines.end()) found = cache->lines.emplace(upper_path, files.file_line(path)).first;
     return found->second;
+}
+
+// Whether the folder holds a file of the name (both in upper case).
+bool folder_holds(const WideText& folder, const WideText& upper_folder, const WideText& upper_name,
+                  const ProcessFiles& files, const WideChar* upper_case, ProcessFileCache* cache) {
+    auto listed = cache->folders.find(upper_folder);
+    if (listed == cache->folders.end()) {
+        std::set<WideText> names;
+        for (const WideText& name : files.folder_files(folder)) names.insert(upper_case_text(name.c_str(), upper_case));
+        listed = cache->folders.emplace(upper_folder, std::move(names)).first;
+    }
+    return listed->second.count(upper_name) > 0;
 }
 
 const char* reading_reason_prefix(ProcessReading reading) {
@@ -37,18 +49,20 @@ const char* reading_reason_prefix(ProcessReading reading) {
 }  // namespace
 
 void fill_process_modules(const ProcessImage& image, const WideText& windows_folder, const ProcessFiles& files,
-                          const WideChar* upper_case, ProcessRecord* record, std::map<WideText, FileLine>* lines) {
-    WideText program_folder = upper_case_text(folder_of(image.image_path).c_str(), upper_case);
+                          const WideChar* upper_case, ProcessRecord* record, ProcessFileCache* cache) {
+    WideText folder = folder_of(image.image_path);
+    WideText program_folder = upper_case_text(folder.c_str(), upper_case);
     WideText system_folder = upper_case_text(windows_folder.c_str(), upper_case);
     for (const WideText& path : image.modules) {
         WideText upper = upper_case_text(path.c_str(), upper_case);
         ProcessModule module;
-        module.line = line_once(path, upper, files, lines);
+        module.line = line_once(path, upper, files, cache);
         module.outside = !lies_under(upper, program_folder) && !lies_under(upper, system_folder);
-        if (!program_folder.empty() && upper_case_text(folder_of(path).c_str(), upper_case) != program_folder) {
-            WideText copy = folder_of(image.image_path) + WideChar('\\') + name_of(path);
-            WideText upper_copy = upper_case_text(copy.c_str(), upper_case);
-            if (upper_copy != upper && files.exists(copy)) module.folder_copy = line_once(copy, upper_copy, files, lines);
+        if (!program_folder.empty() && folder_of(upper) != program_folder) {
+            WideText upper_name = name_of(upper);
+            if (folder_holds(folder, program_folder, upper_name, files, upper_case, cache))
+                module.folder_copy = line_once(folder + WideChar('\\') + name_of(path),
+                                               program_folder + WideChar('\\') + upper_name, files, cache);
         }
         record->modules.push_back(std::move(module));
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,18 +43,24 @@ struct ProcessInfoReport {
     std::vector<WideText> unmatched_patterns;
 };
 
-// What the section needs of the file system: a file line, and whether a
-// file is there.
+// What the section needs of the file system: a file line, and the names of
+// the files in a folder.
 struct ProcessFiles {
     std::function<FileLine(const WideText& path)> file_line;
-    std::function<bool(const WideText& path)> exists;
+    std::function<std::vector<WideText>(const WideText& folder)> folder_files;
 };
 
-// The module lines of a read process: each module file is asked once per
-// run however many processes load it (lines keeps them by upper-case path).
+// What the run has asked of the file system, by upper-case path: each file
+// line and each program folder's listing is asked once, however many
+// processes need it.
+struct ProcessFileCache {
+    std::map<WideText, FileLine> lines;
+    std::map<WideText, std::set<WideText>> folders;  // upper-case names
+};
+
+// The module lines of a read process.
 void fill_process_modules(const ProcessImage& image, const WideText& windows_folder, const ProcessFiles& files,
-                          const WideChar* upper_case, ProcessRecord* record,
-                          std::map<WideText, FileLine>* lines);
+                          const WideChar* upper_case, ProcessRecord* record, ProcessFileCache* cache);
 
 // The section as text: its heading, then each process, each pattern that
 // matched nothing, and the empty line after it.

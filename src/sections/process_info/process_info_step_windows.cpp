@@ -37,9 +37,18 @@ ProcessFiles process_files(const FileTrustChecks* checks) {
         line.path = path_as_read(line.path);
         return line;
     };
-    files.exists = [](const WideText& path) {
-        DWORD attributes = GetFileAttributesW(path.c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    // One listing of a program's folder answers for all its modules.
+    files.folder_files = [](const WideText& folder) {
+        std::vector<WideText> names;
+        WIN32_FIND_DATAW found;
+        HANDLE listing = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                          nullptr, FIND_FIRST_EX_LARGE_FETCH);
+        if (listing == INVALID_HANDLE_VALUE) return names;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
+        } while (FindNextFileW(listing, &found));
+        FindClose(listing);
+        return names;
     };
     return files;
 }
@@ -62,7 +71,7 @@ ProcessInfoReport gather_process_info(const std::vector<WideText>& patterns, boo
         if (!selection.pattern_matched[i]) report.unmatched_patterns.push_back(patterns[i]);
     ProcessFiles files = process_files(checks);
     WideText windows = windows_folder();
-    std::map<WideText, FileLine> lines;
+    ProcessFileCache cache;
     for (const ProcessImage& image : read_processes(port, selection.processes, upper_case)) {
         ProcessRecord& record = report.processes.emplace_back();
         record.pid = image.pid;
@@ -70,7 +79,7 @@ ProcessInfoReport gather_process_info(const std::vector<WideText>& patterns, boo
         record.is_32_bit = image.is_32_bit;
         record.reading = image.reading;
         if (image.reading == ProcessReading::not_opened) record.reason = process_error_text(image.error);
-        fill_process_modules(image, windows, files, upper_case, &record, &lines);
+        fill_process_modules(image, windows, files, upper_case, &record, &cache);
     }
     return report;
 }
