@@ -83,9 +83,13 @@ std::string process_block(const RunFolder& folder, const std::string& bits, unsi
     std::string app = dir + "\\app" + bits, lib = dir + "\\lib" + bits;
     std::string head = "Process " + app + "\\wz_load" + bits + ".exe (PID " + std::to_string(pid) + ", " + bits + "-bit)\r\n";
     if (!modules_read) return head + "    not read  : a 64-bit process\r\n";
-    return entry_line(lib + "\\core.dll", "3.4.1.7 : 3.4.1.7 : unknown [R]") +
+    // hashes=1 applies: each module line has its hash below it, before its marks.
+    auto hash = [&](const std::string& sub) {
+        return "    sha256    : " + sha256sum_of(folder.path() + "/" + sub + bits + "/core.dll") + "\r\n";
+    };
+    return entry_line(lib + "\\core.dll", "3.4.1.7 : 3.4.1.7 : unknown [R]") + hash("lib") +
            "    outside   : loaded from outside the program's and the Windows folders\r\n" +
-           entry_line(app + "\\core.dll", "3.4.2.10 : 3.4.2.10 : unknown [R]") +
+           entry_line(app + "\\core.dll", "3.4.2.10 : 3.4.2.10 : unknown [R]") + hash("app") +
            "    not loaded: the process loaded " + lib + "\\core.dll\r\n";
 }
 
@@ -110,7 +114,7 @@ struct ProcessRun {
 };
 
 TEST(ProcessInfo, NamesTheCopyEachProcessLoadedInEveryRun) {
-    Scenario scenario = with_config("[general]\r\npause=0\r\njson=1\r\n[processes]\r\nWZ_LOAD*.exe\r\nno_such_program*.exe\r\n");
+    Scenario scenario = with_config("[general]\r\npause=0\r\njson=1\r\nhashes=1\r\n[processes]\r\nWZ_LOAD*.exe\r\nno_such_program*.exe\r\n");
     RunFolder folder(scenario);
     lay_out(folder, "win64", "64");
     lay_out(folder, "win32", "32");
