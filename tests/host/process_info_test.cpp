@@ -9,6 +9,7 @@
 #include "processes/process_selection.h"
 #include "sections/process_info/process_info.h"
 #include "sections/process_info/process_info_json.h"
+#include "sections/process_info/process_info_redact.h"
 #include "text/upper_case.h"
 #include "text/text_codec.h"
 #include "text/utf8.h"
@@ -191,6 +192,36 @@ TEST(ProcessInfoConfig, ProcessesSectionKeepsEachPatternWhole) {
     EXPECT_EQ(patterns, (std::vector<std::string>{"app*.exe", "*", "Программа.exe"}));
     free_config(&config);
     EXPECT_TRUE(config.process_patterns.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProcessInfoRedaction, ImagesModulesAndFolderCopiesUnderTheProfileAreMasked) {
+    RedactionNames names;
+    names.user_profiles = {pi_wide("C:\\Users\\anna")};
+    names.names = {{MaskedKind::user_name, pi_wide("anna"), placeholder_of(MaskedKind::user_name)}};
+    Redactor redactor(names, ascii_case_table());
+    ProcessInfoReport report;
+    ProcessRecord process;
+    process.image_path = pi_wide("C:\\Users\\anna\\AppData\\Local\\App\\app.exe");
+    ProcessModule module;
+    module.line.path = pi_wide("C:\\Tools\\anna\\core.dll");
+    module.line.file_version = pi_wide("3.4.1.7");
+    FileLine copy;
+    copy.path = pi_wide("C:\\Users\\anna\\AppData\\Local\\App\\core.dll");
+    module.folder_copy = copy;
+    process.modules.push_back(module);
+    report.processes.push_back(process);
+    report.unmatched_patterns = {pi_wide("anna*.exe")};
+    redact_process_info(redactor, &report);
+    const ProcessRecord& shown = report.processes[0];
+    EXPECT_EQ(wide_to_utf8(shown.image_path), "%USERPROFILE%\\AppData\\Local\\App\\app.exe");
+    EXPECT_EQ(wide_to_utf8(shown.modules[0].line.path), "C:\\Tools\\<user>\\core.dll");
+    EXPECT_EQ(wide_to_utf8(*shown.modules[0].line.file_version), "3.4.1.7");
+    EXPECT_EQ(wide_to_utf8(shown.modules[0].folder_copy->path), "%USERPROFILE%\\AppData\\Local\\App\\core.dll");
+    EXPECT_EQ(wide_to_utf8(report.unmatched_patterns[0]), "<user>*.exe");
 }
 
 }  // namespace
