@@ -122,6 +122,13 @@ TEST(ProcessModules, MarksModulesFromElsewhereAndTheFolderCopyNotLoaded) {
     EXPECT_EQ(wide_to_utf8(*record.modules[2].line.file_version), "3.4.1.7");
     EXPECT_EQ(wide_to_utf8(*record.modules[2].folder_copy->file_version), "3.4.2.10");
 
+    // A process whose image path is unknown (its listed name alone) marks nothing.
+    ProcessImage unnamed = image;
+    unnamed.image_path = pi_wide("app.exe");
+    ProcessRecord bare;
+    fill_process_modules(unnamed, pi_wide("C:\\WINDOWS"), fs.files(), pi_upper(), &bare, &cache);
+    for (const ProcessModule& m : bare.modules) EXPECT_FALSE(m.outside || m.folder_copy) << wide_to_utf8(m.line.path);
+
     // A second process loading the same files asks none of them again, nor
     // lists the program's folder again.
     ProcessRecord second;

@@ -52,7 +52,8 @@ std::vector<InstalledProgram> gather_installed_programs(bool system_is_64_bit) {
     if (!advapi().loaded) return programs;
     // On a 32-bit system the one view is the 32-bit one.
     if (system_is_64_bit) read_uninstall_key(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, ProgramSource::machine_64, &programs);
-    read_uninstall_key(HKEY_LOCAL_MACHINE, system_is_64_bit ? KEY_WOW64_32KEY : 0, ProgramSource::machine_32, &programs);
+    REGSAM view_32 = system_is_64_bit ? KEY_WOW64_32KEY : 0;
+    read_uninstall_key(HKEY_LOCAL_MACHINE, view_32, ProgramSource::machine_32, &programs);
     read_uninstall_key(HKEY_CURRENT_USER, 0, ProgramSource::user, &programs);
     return programs;
 }

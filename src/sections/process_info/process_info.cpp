@@ -57,7 +57,10 @@ void fill_process_modules(const ProcessImage& image, const WideText& windows_fol
         WideText upper = upper_case_text(path.c_str(), upper_case);
         ProcessModule module;
         module.line = line_once(path, upper, files, cache);
-        module.outside = !lies_under(upper, program_folder) && !lies_under(upper, system_folder);
+        // Without its image's path (a process that would not tell it) the
+        // program's folder is unknown, and so is what lies outside it.
+        module.outside =
+            !program_folder.empty() && !lies_under(upper, program_folder) && !lies_under(upper, system_folder);
         if (!program_folder.empty() && folder_of(upper) != program_folder) {
             WideText upper_name = name_of(upper);
             if (folder_holds(folder, program_folder, upper_name, files, upper_case, cache))

@@ -88,7 +88,8 @@ private:
         std::vector<ProcessModuleReadBack>& modules = process->modules;
         if (report_text::starts_with(l, OUTSIDE) && !modules.empty()) return modules.back().outside = true;
         // The line above was the folder's copy: it belongs to the module before it.
-        if (report_text::starts_with(l, NOT_LOADED) && modules.size() >= 2 && !modules[modules.size() - 2].folder_copy) {
+        if (report_text::starts_with(l, NOT_LOADED) && modules.size() >= 2 &&
+            !modules[modules.size() - 2].folder_copy) {
             modules[modules.size() - 2].folder_copy = std::move(modules.back().file);
             modules.pop_back();
             last_ = &*modules.back().folder_copy;
@@ -106,4 +107,6 @@ private:
 
 }  // namespace
 
-void read_process_info_text(TextReportPlace* place, ReportRecord* report) { ProcessInfoTextReader(place, report).read(); }
+void read_process_info_text(TextReportPlace* place, ReportRecord* report) {
+    ProcessInfoTextReader(place, report).read();
+}
