@@ -12,7 +12,9 @@
 #include "../sections/device_info/device_info_read_back.h"
 #include "../sections/file_info/file_info_read_back.h"
 #include "../sections/file_line/file_record_list.h"
+#include "../sections/installed_programs/installed_programs_read_back.h"
 #include "../sections/problem_devices/problem_devices_read_back.h"
+#include "../sections/process_info/process_info_read_back.h"
 #include "../sections/system_details/system_details_read_back.h"
 #include "../sections/windows_info/windows_info_read_back.h"
 
@@ -40,6 +42,8 @@ struct ReportRecord {
     std::optional<std::vector<FolderScanOutcome>> folder_scans;  // one per [folders] entry
     std::vector<DeviceMatchRecord> devices;
     std::optional<ProblemDevicesRecord> problem_devices;
+    std::optional<ProcessInfoReadBack> processes;                    // [processes]
+    std::optional<std::vector<InstalledProgramReadBack>> programs;  // installed=1
     // Lines of a text report that fit nowhere (a damaged or edited report).
     std::vector<std::string> other_lines;
     // The code page the texts were written in: a text report's, its texts

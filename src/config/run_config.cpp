@@ -7,7 +7,7 @@
 
 namespace {
 
-enum class Section { none, general, folders, files, devices, excluded_folders, unknown };
+enum class Section { none, general, folders, files, devices, excluded_folders, processes, unknown };
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -60,7 +60,7 @@ Section section_of(const std::string& header) {
     } known[] = {
         {"[general]", Section::general},   {"[folders]", Section::folders},
         {"[files]", Section::files},       {"[devices]", Section::devices},
-        {"[exfolders]", Section::excluded_folders},
+        {"[exfolders]", Section::excluded_folders}, {"[processes]", Section::processes},
     };
     for (const auto& k : known)
         if (equals_ignoring_ascii_case(header, k.name)) return k.section;
@@ -158,6 +158,7 @@ void handle_line(RunConfig* config, Section section, const Line& entry) {
             read_switch(line, "redact", &config->redact);
             read_switch(line, "identity", &config->identity);
             read_switch(line, "ignorecase", &config->ignorecase);
+            read_switch(line, "installed", &config->installed);
             break;
         case Section::folders:
             add_folder(config, entry);
@@ -170,6 +171,9 @@ void handle_line(RunConfig* config, Section section, const Line& entry) {
             break;
         case Section::excluded_folders:
             append_whole(&config->excluded_folders, &config->exact.excluded_folders, entry);
+            break;
+        case Section::processes:
+            config->process_patterns.push_back(entry.exact ? *entry.exact : ansi_to_wide_text(line.c_str()));
             break;
         case Section::none:
         case Section::unknown:
@@ -229,6 +233,7 @@ void read_config_wide(RunConfig* config, const WideText& text) {
 
 void free_config(RunConfig* config) {
     config->exact = ExactPaths{};
+    config->process_patterns.clear();
     string_list_free(&config->excluded_folders);
     string_list_free(&config->device_options);
     string_list_free(&config->device_ids);

@@ -36,6 +36,7 @@ struct RunConfig {
     bool redact = false;         // user, computer and domain names masked in the report
     bool identity = false;       // the computer name and the machine's identifier below the header
     bool ignorecase = false;     // [folders] masks and [devices] patterns matched in any letter case
+    bool installed = false;      // the "Installed programs" section
     StringList folder_paths;
     StringList folder_masks;   // item i belongs to folder_paths item i
     StringList files;
@@ -43,6 +44,8 @@ struct RunConfig {
     StringList device_options; // item i belongs to device_ids item i
     StringList excluded_folders;
     ExactPaths exact;
+    // [processes]: image name patterns, in UTF-16 as for the exact paths.
+    std::vector<WideText> process_patterns;
 };
 
 // Reads the open text stream to its end and adds what it finds to config.

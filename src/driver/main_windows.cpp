@@ -22,7 +22,9 @@
 #include "../sections/device_details/device_port_of_run.h"
 #include "../sections/device_info/device_info_step.h"
 #include "../sections/file_info/file_info_step.h"
+#include "../sections/installed_programs/installed_programs_step_windows.h"
 #include "../sections/problem_devices/problem_devices_step.h"
+#include "../sections/process_info/process_info_step_windows.h"
 #include "../sections/report_header/report_header_step.h"
 #include "../sections/system_details/system_details_step.h"
 #include "../sections/windows_info/windows_info_step.h"
@@ -115,6 +117,10 @@ void write_report(ReportRun& run) {
     bool devices_shown = summary.major > 4 && !invalid_path;
     report_device_info(run, port, devices_shown);
     if (devices_shown && run.config->problemdevices) report_problem_devices(run, port);
+    if (!invalid_path) {
+        report_process_info(run);
+        report_installed_programs(run);
+    }
     to_json_report(run, [](JsonStream* json) { json_stream_end(json); });
     run.file_trust_checks = nullptr;
 }

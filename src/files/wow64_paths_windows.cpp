@@ -48,7 +48,6 @@ NativeSystemFolders::~NativeSystemFolders() {
     if (revert) revert(old_value_);
 }
 
-#ifndef _WIN64
 namespace {
 
 // The Windows folder, or nothing.
@@ -86,7 +85,6 @@ bool exempt_from_redirection(const WideText& path, std::size_t below) {
 }
 
 }  // namespace
-#endif
 
 WideText native_system_alias(const WideText& path) {
 #ifdef _WIN64
@@ -104,7 +102,11 @@ WideText path_as_read(const WideText& path) {
 #ifdef _WIN64
     return path;
 #else
-    if (!running_under_wow64()) return path;
+    return running_under_wow64() ? path_as_32_bit_process_reads(path) : path;
+#endif
+}
+
+WideText path_as_32_bit_process_reads(const WideText& path) {
     std::optional<WideText> windows = windows_folder();
     if (!windows) return path;
     // What follows SysWOW64 in the path the platform reads.
@@ -119,5 +121,4 @@ WideText path_as_read(const WideText& path) {
     UINT length = tail ? GetSystemWow64DirectoryW(redirected, MAX_PATH) : 0;
     if (length == 0 || length >= MAX_PATH) return path;
     return WideText(redirected, length) + L"\\" + *tail;
-#endif
 }

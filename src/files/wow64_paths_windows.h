@@ -44,3 +44,10 @@ WideText native_system_alias(const WideText& path);
 // any other path, and any path in every other program, unchanged. A report
 // line then names the file it describes.
 WideText path_as_read(const WideText& path);
+
+// The file a path reaches in a 32-bit process on 64-bit Windows, whichever
+// program asks: the mapping above without the check of this process's kind.
+// A 32-bit process's loader names its system modules in System32; the
+// 64-bit program reads them in SysWOW64. Unchanged on 32-bit Windows, which
+// has no SysWOW64.
+WideText path_as_32_bit_process_reads(const WideText& path);

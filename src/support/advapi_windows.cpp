@@ -12,6 +12,7 @@ const Advapi& advapi() {
         f.loaded = look_up_function(module, "RegOpenKeyExW", &f.open_key_w) &&
                    look_up_function(module, "RegQueryValueExW", &f.query_value_w) &&
                    look_up_function(module, "RegCloseKey", &f.close_key) &&
+                   look_up_function(module, "RegEnumKeyExW", &f.enum_key_w) &&
                    look_up_function(module, "OpenSCManagerW", &f.open_service_manager) &&
                    look_up_function(module, "OpenServiceW", &f.open_service) &&
                    look_up_function(module, "QueryServiceConfigW", &f.query_service_config) &&

@@ -19,6 +19,7 @@ struct Advapi {
     decltype(&RegOpenKeyExW) open_key_w = nullptr;
     decltype(&RegQueryValueExW) query_value_w = nullptr;
     decltype(&RegCloseKey) close_key = nullptr;
+    decltype(&RegEnumKeyExW) enum_key_w = nullptr;
     decltype(&OpenSCManagerW) open_service_manager = nullptr;
     decltype(&OpenServiceW) open_service = nullptr;
     decltype(&QueryServiceConfigW) query_service_config = nullptr;

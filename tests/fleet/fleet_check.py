@@ -20,7 +20,8 @@ import sys
 
 BASELINE_FILE = "reports/good.json"
 BASELINE = "GOOD-PC"  # its machine, which names it in the table and in --baseline
-QUESTIONS = ["older", "versions", "trouble", "baseline"]
+QUESTIONS = ["older", "versions", "trouble", "product", "baseline"]
+PRODUCT = "Fabrikam Runtime"
 
 
 def recipe_blocks(page):
@@ -101,12 +102,20 @@ def facts(doc):
         package = d.get("package") or {}
         rows.add(("problem_devices",) + file_facts(d["file"]) +
                  (None, printed_id(p["hardware_id"]), p["description"], state_text(d["state"]), package.get("version")))
+    for p in doc.get("programs") or []:
+        rows.add(("programs", p["folder"], None, p["version"], None, None, None, None, None, p["publisher"],
+                  p["source"], None))
     return rows
 
 
 def direct_answers(reports):
-    older, versions, trouble = [], {}, {}
+    older, versions, trouble, product = [], {}, {}, []
     for machine, doc in reports.items():
+        for p in doc.get("programs") or []:
+            if p["name"].lower() == PRODUCT.lower():
+                n = numbers(p["version"])
+                if n is None or n < (2, 5, 0, 0):
+                    product.append((machine, p["version"]))
         for f in doc["files"]:
             if f["part"] != "files" or not is_net(f["path"]):
                 continue
@@ -126,6 +135,7 @@ def direct_answers(reports):
         "older": older,
         "versions": [(v, len(m)) for v, m in versions.items()],
         "trouble": [k + (len(m),) for k, m in trouble.items()],
+        "product": product,
         "baseline": baseline,
     }
 
@@ -186,7 +196,11 @@ def check_baseline(wzcompare, work, reports, machines, manifest, expected_machin
     core = next(f for f in good["files"] if f["path"].lower().endswith("\\core.dll"))
 
     def order(old, new):
-        return None if numbers(old) == numbers(new) else "older" if numbers(new) < numbers(old) else "newer"
+        if numbers(old) is None or numbers(new) is None or numbers(old) == numbers(new):
+            return None
+        return "older" if numbers(new) < numbers(old) else "newer"
+
+    good_product = next(p for p in good["programs"] if p["name"] == PRODUCT)
 
     for name, varied in manifest.items():
         machine = machines[name]
@@ -203,6 +217,13 @@ def check_baseline(wzcompare, work, reports, machines, manifest, expected_machin
             o = order(core["module_info_version"], info)
             want |= {(part, core["path"], "module-info version", (core["module_info_version"], info, o))
                      for part in ("files", "folders")}
+        if PRODUCT in varied:
+            version, subject = varied[PRODUCT], PRODUCT + " (machine64)"
+            if version is None:
+                want.add(("programs", subject, "", None))
+            elif version != good_product["version"]:
+                want.add(("programs", subject, "version", (good_product["version"], version,
+                                                           order(good_product["version"], version))))
         for hardware_id, version in varied["driver versions"].items():
             if version is not None:
                 want.add(("problem_devices", printed_id(hardware_id), "version", ("unknown", version, None)))

@@ -23,6 +23,8 @@ import uuid
 NET_VERSIONS = ["3.4.2.10", "3.4.10.0", "3.4.1.7", "3.4.2.9", "3.4.2.11", "2.9.0.0", "10.0.0.0", "5.1.2600.0"]
 CORE_INFO_VERSIONS = ["2.0.0.255", "2.0.0.256", "2.1.0.0"]
 DRIVER_VERSIONS = [None, "1.0.0.0", "1.2.0.0", "10.0.19041.1", "10.0.19041.1000"]
+PRODUCT = "Fabrikam Runtime"
+PRODUCT_VERSIONS = [None, "2.5.0.0", "2.4.1.0", "2.5.0.3", "2.10.0.0", "2.5"]
 
 
 def numbers(version):
@@ -99,7 +101,19 @@ def vary(base, rnd):
         package.pop("version_numbers", None)
         if version is not None:
             package["version_numbers"] = numbers(version)
+    if rnd.random() < 0.5:
+        version = rnd.choice(PRODUCT_VERSIONS)
+        varied[PRODUCT] = version
+        doc["programs"] = [p for p in doc["programs"] if p["name"] != PRODUCT]
+        if version is not None:
+            doc["programs"].append(product(version))
     return doc, varied
+
+
+def product(version):
+    """The product as installed=1 lists it, registered in the machine's 64-bit view."""
+    return {"name": PRODUCT, "version": version, "publisher": "Fabrikam", "install_date": "20240105",
+            "folder": "C:\\Program Files\\Fabrikam", "source": "machine64"}
 
 
 def write_report(doc, path):
@@ -129,6 +143,7 @@ def main():
         base = json.load(f)
     if args.files:
         widen(base, args.files)
+    base["programs"] = [p for p in base.get("programs", []) if p["name"] != PRODUCT] + [product("2.5.0.0")]
     os.makedirs(args.out, exist_ok=True)
     rnd = random.Random(args.seed)
     write_report(with_identity(base, "GOOD-PC", rnd), os.path.join(args.out, "good.json"))
