@@ -7,7 +7,7 @@
 
 namespace {
 
-enum class Section { none, general, folders, files, devices, excluded_folders, unknown };
+enum class Section { none, general, folders, files, devices, excluded_folders, dependencies, unknown };
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -60,7 +60,7 @@ Section section_of(const std::string& header) {
     } known[] = {
         {"[general]", Section::general},   {"[folders]", Section::folders},
         {"[files]", Section::files},       {"[devices]", Section::devices},
-        {"[exfolders]", Section::excluded_folders},
+        {"[exfolders]", Section::excluded_folders}, {"[dependencies]", Section::dependencies},
     };
     for (const auto& k : known)
         if (equals_ignoring_ascii_case(header, k.name)) return k.section;
@@ -170,6 +170,10 @@ void handle_line(RunConfig* config, Section section, const Line& entry) {
             break;
         case Section::excluded_folders:
             append_whole(&config->excluded_folders, &config->exact.excluded_folders, entry);
+            break;
+        case Section::dependencies:
+            config->exact.dependencies.push_back(entry.exact ? std::move(*entry.exact)
+                                                             : ansi_to_wide_text(entry.text.c_str()));
             break;
         case Section::none:
         case Section::unknown:

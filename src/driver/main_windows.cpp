@@ -30,6 +30,7 @@
 #include "../privacy/private_names_windows.h"
 #include "../privacy/redact_records.h"
 #include "../report/report_output.h"
+#include "../sections/dependency_info/dependency_info_step_windows.h"
 #include "../text/upper_case.h"
 #include "console_output.h"
 #include "console_pause.h"
@@ -258,6 +259,9 @@ void write_report(RunConfig* config, bool wow64) {
             json_stream_member(json, "problem_devices", listed ? problem_devices_json(problems) : Json(nullptr));
         });
     }
+    if (!invalid_path && !config->exact.dependencies.empty())
+        dependency_info_step(config->exact.dependencies, redaction, file_trust_checks,
+                             [](const std::function<void(JsonStream*)>& write) { to_json_report(write); });
     to_json_report([](JsonStream* json) { json_stream_end(json); });
     file_trust_checks = nullptr;
 }
