@@ -1,6 +1,7 @@
 #include "section_list.h"
 
 #include "../sections/cpuid_info/cpuid_info_section.h"
+#include "../sections/dependency_info/dependency_info_section.h"
 #include "../sections/device_info/device_info_section.h"
 #include "../sections/file_info/file_info_section.h"
 #include "../sections/problem_devices/problem_devices_section.h"
@@ -12,6 +13,7 @@ const std::vector<const ReportSection*>& report_sections() {
     static const std::vector<const ReportSection*> sections = {
         &report_header_section(),  &windows_info_section(), &system_details_section(), &cpuid_info_section(),
         &file_info_section(),      &device_info_section(),  &problem_devices_section(),
+        &dependency_info_section(),
     };
     return sections;
 }
