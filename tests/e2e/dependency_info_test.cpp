@@ -100,7 +100,7 @@ class DependencyInfo : public ::testing::TestWithParam<bool> {};
 TEST_P(DependencyInfo, ResolvesEachProgramForItsMachine) {
     bool alone_x86 = GetParam();
     Scenario s = with_config(
-        "[general]\r\njson=1\r\n[dependencies]\r\n{dir}\\app32\\dep_app.exe\r\n%WZ_DEPS%\\app64\\dep_app.exe\r\n"
+        "[general]\r\njson=1\r\nhashes=1\r\n[dependencies]\r\n{dir}\\app32\\dep_app.exe\r\n%WZ_DEPS%\\app64\\dep_app.exe\r\n"
         "{dir}\\app32\\dep_sxs.exe\r\n{dir}\\bad.exe\r\n{dir}\\gone.exe\r\n{dir}\\readme.txt\r\n");
     if (alone_x86) s = alone(Program::x86, s);
     lay_out(&s, "app32", "win32", "win64");
@@ -168,7 +168,14 @@ TEST_P(DependencyInfo, ResolvesEachProgramForItsMachine) {
     EXPECT_EQ(entry_block(report, dir + "\\gone.exe"),
               entry_line(dir + "\\gone.exe", "Not found") + "    can start  : no: the file was not found.\r\n");
     EXPECT_EQ(entry_block(report, dir + "\\readme.txt"),
-              entry_line(dir + "\\readme.txt", "Not a module") + "    can start  : no: the file is not a module.\r\n");
+              entry_line(dir + "\\readme.txt", "Not a module") + "    sha256    : " +
+                  sha256sum_of(folder.path() + "/readme.txt") + "\r\n    can start  : no: the file is not a module.\r\n");
+    // hashes=1 reaches every module's line.
+    std::size_t lib = file_line_at(app32, dir + "\\app32\\dep_lib.dll", 0);
+    ASSERT_NE(lib, std::string::npos);
+    std::size_t next = app32.find("\r\n", lib) + 2;
+    EXPECT_EQ(app32.substr(next, 16 + 64 + 2),
+              "    sha256    : " + sha256sum_of(folder.path() + "/app32/dep_lib.dll") + "\r\n");
 
     // The same facts in wzresult.json, which the schema accepts.
     EXPECT_EQ(schema_faults({json_path}), "");

@@ -10,6 +10,7 @@
 #include "json/json_stream.h"
 #include "modules/pe_layout.h"
 #include "sections/dependency_info/dependency_info_json.h"
+#include "sections/dependency_info/dependency_info_redact.h"
 #include "sections/dependency_info/dependency_info_text.h"
 #include "sections/dependency_info/dependency_info_words.h"
 
@@ -133,6 +134,32 @@ TEST(DependencyInfoText, ClosingSentenceNamesWhatStopsTheStart) {
     }
     closure.can_start = true;
     EXPECT_EQ(dependency_start_text(closure), "yes");
+}
+
+// redact=1: a user's profile and name in any path of the closure (the
+// modules, the importers, the folders searched, the files passed over) are
+// masked in the text and the JSON alike.
+TEST(DependencyInfoRedaction, EveryPathOfTheClosureIsMasked) {
+    DependencyEntryReport r = app_report();
+    r.entry = u"C:\\Users\\bob\\app.exe";
+    r.line.path = u"C:\\Users\\bob\\app.exe";
+    r.closure.modules[1].path = "C:\\Users\\bob\\core.dll";
+    r.closure.modules[3].passed_over[0].path = "C:\\Users\\bob\\helper.dll";
+    r.closure.missing[0].searched = {"C:\\Users\\bob", "D:\\bob\\bin"};
+    r.closure.missing[4].passed_over[0].path = "D:\\Shared\\bob\\plugin.dll";
+    r.module_lines[0].path = u"C:\\Users\\bob\\core.dll";
+    RedactionNames names;
+    names.user_profiles = {u"C:\\Users\\bob"};
+    names.names = {{MaskedKind::user_name, u"bob", u"<user>"}};
+    Redactor redactor(names, ascii_case_table());
+    redact_dependency_entry(redactor, &r);
+    std::string text = dependency_entry_text(r);
+    std::string json = json_text(dependency_entry_json(r));
+    for (const std::string& shown : {text, json}) {
+        EXPECT_EQ(shown.find("bob"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("%USERPROFILE%"), std::string::npos) << shown;
+    }
+    EXPECT_NE(text.find("searched %USERPROFILE%, D:\\<user>\\bin"), std::string::npos) << text;
 }
 
 // The text report and the JSON report of one run, as the comparer reads
