@@ -210,10 +210,26 @@ std::string store_build_for(const std::string& path, std::uint16_t machine) {
 // A DLL that the importer's manifest redirects (common controls 6, a
 // private assembly) is where the platform's search finds it while that
 // context is active.
+std::string side_by_side_found(ImporterContexts& contexts, const std::string& importer, const std::string& dll,
+                               std::uint16_t machine);
+
+// Each answer is kept for the run: a DLL that many closures import asks
+// the importer's context once.
 std::string side_by_side(void*, const std::string& importer, const std::string& dll, std::uint16_t machine) {
     static ImporterContexts contexts;
+    static std::map<std::string, std::string> answers;
     static std::mutex lock;
     std::lock_guard<std::mutex> held(lock);
+    std::string key = machine_name(machine) + "|" + lower_ascii(importer) + "|" + lower_ascii(dll);
+    auto known = answers.find(key);
+    if (known != answers.end()) return known->second;
+    std::string found = side_by_side_found(contexts, importer, dll, machine);
+    answers.emplace(std::move(key), found);
+    return found;
+}
+
+std::string side_by_side_found(ImporterContexts& contexts, const std::string& importer, const std::string& dll,
+                               std::uint16_t machine) {
     HANDLE context = contexts.of(importer, machine);
     if (context == INVALID_HANDLE_VALUE) return {};
     ULONG_PTR cookie = 0;
