@@ -3,7 +3,8 @@
 // resolves them (one module cache for all), against a floor that maps each
 // unique module of those closures once and reads its import and export
 // tables, nothing more. Prints the milliseconds of the timed work alone, the
-// unique modules and the files mapped.
+// unique modules and the files mapped, and for the closure the time of the
+// same closures again over the run's filled cache (no file read).
 //   dependency_closure_bench.exe closure|floor|no-sxs|no-known
 #include <windows.h>
 
@@ -76,8 +77,14 @@ int wmain(int argc, wchar_t** argv) {
         std::size_t modules = 0;
         for (const std::string& program : programs) modules += resolve_dependency_closure(program, port, &cache).modules.size();
         double took = now_ms() - start;
-        std::printf("closure %.1f ms, %zu programs, %zu modules in their closures, %zu unique files, %zu mapped\n", took,
-                    programs.size(), modules, unique_paths(cache), cache.mappings);
+        // The same closures again over the filled cache: the resolver's own
+        // work, with no file read.
+        double again_start = now_ms();
+        for (const std::string& program : programs) resolve_dependency_closure(program, port, &cache);
+        double again = now_ms() - again_start;
+        std::printf("closure %.1f ms, %zu programs, %zu modules in their closures, %zu unique files, %zu mapped;"
+                    " again with every file read: %.1f ms\n",
+                    took, programs.size(), modules, unique_paths(cache), cache.mappings, again);
         return 0;
     }
     // The modules the closures reach, found untimed; then the floor's work.
