@@ -259,7 +259,7 @@ DependencyClosure resolve_dependency_closure(const std::string& entry_path, cons
     }
     const ModuleFacts& entry = module_facts(cache, port, entry_path, 0);
     if (!entry.readable || !entry.image) {
-        out.reason = entry.readable ? StartBlock::entry_not_module : StartBlock::entry_not_found;
+        out.reason = entry.readable ? StartBlock::entry_not_module : StartBlock::entry_not_readable;
         return out;
     }
     out.machine = entry.machine;

@@ -119,6 +119,7 @@ TEST(DependencyInfoText, ClosingSentenceNamesWhatStopsTheStart) {
         const char* said;
     } const cases[] = {
         {StartBlock::entry_not_found, 0, "no: the file was not found."},
+        {StartBlock::entry_not_readable, 0, "no: the file could not be read."},
         {StartBlock::entry_not_module, 0, "no: the file is not a module."},
         {StartBlock::missing_function, 1, "no: core.dll does not export CoreInitEx, which app.exe imports."},
         {StartBlock::missing_function, 2, "no: core.dll does not export ordinal 7, which app.exe imports."},

@@ -61,7 +61,7 @@ DependencyEntryReport gather_dependency_entry(const WideText& written, const Fil
     // The line names the file it describes, as a [files] line does.
     report.line.path = path_as_read(report.line.path);
     if (report.line.found && !report.line.readable) {
-        report.closure.reason = StartBlock::entry_not_found;
+        report.closure.reason = StartBlock::entry_not_readable;
         return report;
     }
     report.closure = resolve_dependency_closure(wide_to_utf8(report.line.path), port, cache);

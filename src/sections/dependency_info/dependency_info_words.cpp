@@ -65,6 +65,7 @@ std::string dependency_start_text(const DependencyClosure& closure) {
     switch (closure.reason) {
     case StartBlock::none:
     case StartBlock::entry_not_found: why = "the file was not found."; break;
+    case StartBlock::entry_not_readable: why = "the file could not be read."; break;
     case StartBlock::entry_not_module: why = "the file is not a module."; break;
     case StartBlock::missing_dll:
         if (!missing) break;
