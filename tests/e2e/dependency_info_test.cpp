@@ -206,6 +206,18 @@ TEST_P(DependencyInfo, ResolvesEachProgramForItsMachine) {
     EXPECT_EQ(list[4]["file"]["found"], false);
 }
 
+// A run refused for its folder shows neither the section nor its member.
+TEST(DependencyInfoRefused, NoSectionFromAnInvalidPath) {
+    Scenario s = with_config("[general]\r\njson=1\r\npause=0\r\n[dependencies]\r\n{dir}\\wzinfo.exe\r\n[exfolders]\r\n{dir}\r\n");
+    RunFolder folder(s);
+    ToolRun run = folder.run(Program::x86);
+    EXPECT_NE(run.report.find("invalid path"), std::string::npos) << run.report;
+    EXPECT_EQ(run.report.find("Dependency info"), std::string::npos) << run.report;
+    json doc = json::parse(read_file_bytes(folder.path() + "/wzresult.json"), nullptr, false);
+    EXPECT_TRUE(doc.is_object());
+    EXPECT_FALSE(doc.contains("dependencies"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, DependencyInfo, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("wzinfo_alone") : std::string("hand_off");
