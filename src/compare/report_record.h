@@ -9,6 +9,7 @@
 
 // The section records, each from its section's home.
 #include "../sections/cpuid_info/cpuid_info_read_back.h"
+#include "../sections/dependency_info/dependency_info_read_back.h"
 #include "../sections/device_info/device_info_read_back.h"
 #include "../sections/file_info/file_info_read_back.h"
 #include "../sections/file_line/file_record_list.h"
@@ -42,6 +43,7 @@ struct ReportRecord {
     std::optional<std::vector<FolderScanOutcome>> folder_scans;  // one per [folders] entry
     std::vector<DeviceMatchRecord> devices;
     std::optional<ProblemDevicesRecord> problem_devices;
+    std::optional<DependencyInfoRecord> dependencies;  // [dependencies]
     std::optional<ProcessInfoReadBack> processes;                    // [processes]
     std::optional<std::vector<InstalledProgramReadBack>> programs;  // installed=1
     // Lines of a text report that fit nowhere (a damaged or edited report).

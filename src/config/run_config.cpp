@@ -7,7 +7,7 @@
 
 namespace {
 
-enum class Section { none, general, folders, files, devices, excluded_folders, processes, unknown };
+enum class Section { none, general, folders, files, devices, excluded_folders, dependencies, processes, unknown };
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -60,7 +60,8 @@ Section section_of(const std::string& header) {
     } known[] = {
         {"[general]", Section::general},   {"[folders]", Section::folders},
         {"[files]", Section::files},       {"[devices]", Section::devices},
-        {"[exfolders]", Section::excluded_folders}, {"[processes]", Section::processes},
+        {"[exfolders]", Section::excluded_folders}, {"[dependencies]", Section::dependencies},
+        {"[processes]", Section::processes},
     };
     for (const auto& k : known)
         if (equals_ignoring_ascii_case(header, k.name)) return k.section;
@@ -171,6 +172,10 @@ void handle_line(RunConfig* config, Section section, const Line& entry) {
             break;
         case Section::excluded_folders:
             append_whole(&config->excluded_folders, &config->exact.excluded_folders, entry);
+            break;
+        case Section::dependencies:
+            config->exact.dependencies.push_back(entry.exact ? std::move(*entry.exact)
+                                                             : ansi_to_wide_text(entry.text.c_str()));
             break;
         case Section::processes:
             config->process_patterns.push_back(entry.exact ? *entry.exact : ansi_to_wide_text(line.c_str()));

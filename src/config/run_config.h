@@ -19,6 +19,8 @@ using WideText = std::basic_string<WideChar>;
 struct ExactPaths {
     std::vector<WideText> folder_paths, folder_masks, files, excluded_folders;
     std::vector<WideText> folder_entries;
+    // [dependencies]: each program or DLL whose imports the report resolves.
+    std::vector<WideText> dependencies;
 };
 
 // What wzinfo.ini asks for. The defaults: every switch off but the pause,

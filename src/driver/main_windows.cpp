@@ -19,6 +19,7 @@
 #include "../privacy/redactor.h"
 #include "../report/report_output.h"
 #include "../sections/cpuid_info/cpuid_info_step.h"
+#include "../sections/dependency_info/dependency_info_step_windows.h"
 #include "../sections/device_details/device_port_of_run.h"
 #include "../sections/device_info/device_info_step.h"
 #include "../sections/file_info/file_info_step.h"
@@ -118,6 +119,7 @@ void write_report(ReportRun& run) {
     report_device_info(run, port, devices_shown);
     if (devices_shown && run.config->problemdevices) report_problem_devices(run, port);
     if (!invalid_path) {
+        report_dependency_info(run);
         report_process_info(run);
         report_installed_programs(run);
     }

@@ -6,6 +6,7 @@
 #include "api_set_map.h"
 #include "export_table.h"
 #include "module_names.h"
+#include "pe_layout.h"
 
 namespace {
 
@@ -22,8 +23,14 @@ struct Resolver {
 
     const ModuleFacts& facts(const std::string& path) { return module_facts(cache, port, path, out->machine); }
     // The entry was read as its path stands, before its machine was known.
+    // Kept by module: the cache's entries stay where they are.
+    std::vector<const ModuleFacts*> facts_by_module;
     const ModuleFacts& facts_of(std::size_t index) {
-        return module_facts(cache, port, out->modules[index].path, index == 0 ? 0 : out->machine);
+        if (index < facts_by_module.size() && facts_by_module[index]) return *facts_by_module[index];
+        if (facts_by_module.size() <= index) facts_by_module.resize(index + 1, nullptr);
+        const ModuleFacts& facts = module_facts(cache, port, out->modules[index].path, index == 0 ? 0 : out->machine);
+        facts_by_module[index] = &facts;
+        return facts;
     }
 
     void add_missing(MissingImport missing) { out->missing.push_back(std::move(missing)); }
@@ -81,6 +88,23 @@ struct Resolver {
         return found;
     }
 
+    bool importer_has_manifest(const std::string& importer_path) {
+        const ModuleFacts* importer = nullptr;
+        for (std::size_t i = out->modules.size(); i-- > 0;)
+            if (out->modules[i].path == importer_path) {
+                importer = &facts_of(i);
+                break;
+            }
+        return !importer || importer->manifest;
+    }
+
+    // A file the run has read already needs no look on disk.
+    bool exists(const std::string& path) {
+        auto known = cache->modules.find(machine_name(out->machine) + "|" + lower_ascii(path));
+        if (known != cache->modules.end() && known->second.readable) return true;
+        return port.file_exists(port.context, path, out->machine);
+    }
+
     // Finds the file and adds it; fills `missing` when there is none.
     std::optional<std::size_t> locate(const std::string& name, ResolvedModule& module, MissingImport& missing) {
         auto take = [&](const std::string& path, FoundBy how) {
@@ -90,7 +114,9 @@ struct Resolver {
             module.import_problem = facts(path).imports.problem;
             return add_module(std::move(module));
         };
-        if (port.side_by_side) {
+        // Only an importer with a manifest of its own makes an activation
+        // context that can redirect the DLL.
+        if (port.side_by_side && importer_has_manifest(module.first_importer)) {
             std::string path = port.side_by_side(port.context, module.first_importer, name, out->machine);
             if (!path.empty()) return take(path, FoundBy::side_by_side);
         }
@@ -102,7 +128,7 @@ struct Resolver {
             if (folder.empty()) continue;
             missing.searched.push_back(folder);
             std::string path = folder + "\\" + name;
-            if (!port.file_exists(port.context, path, out->machine)) continue;
+            if (!exists(path)) continue;
             const ModuleFacts& file = facts(path);
             if (!file.readable) {
                 missing.kind = MissingKind::not_readable;
@@ -123,20 +149,19 @@ struct Resolver {
         return std::nullopt;
     }
 
-    // Whether the module exports the symbol, following forwarders.
-    void check_symbol(std::size_t target, const ImportedSymbol& symbol, std::size_t importer, bool delay,
-                      const std::string& forwarded_from, int depth) {
+    // Whether the module exports the symbol, following forwarders. The
+    // forwarder that led here (its module and symbol) is named only when
+    // the chain ends in something missing.
+    void check_symbol(std::size_t target, const ImportedSymbol& symbol, std::size_t importer, bool delay, int depth,
+                      std::size_t via_module = 0, const ImportedSymbol* via_symbol = nullptr) {
         const ModuleFacts& file = facts_of(target);
         ExportLookup lookup = find_export(file.exports, symbol);
         if (lookup.match == ExportMatch::found) return;
         if (lookup.match == ExportMatch::forwarded && depth < MAX_FORWARDS) {
             auto forward = parse_forwarder(lookup.forwarder);
             if (forward) {
-                std::string via = file_name_of(out->modules[target].path);
-                via += '!';
-                via += symbol.by_ordinal ? std::string(1, '#').append(std::to_string(symbol.ordinal)) : symbol.name;
                 auto next = resolve(forward->dll, target, delay);
-                if (next) check_symbol(*next, forward->symbol, importer, delay, via, depth + 1);
+                if (next) check_symbol(*next, forward->symbol, importer, delay, depth + 1, target, &symbol);
                 return;
             }
         }
@@ -146,9 +171,28 @@ struct Resolver {
         missing.dll = file_name_of(out->modules[target].path);
         missing.function = symbol.name;
         missing.ordinal = symbol.ordinal;
-        missing.forwarded_from = forwarded_from;
+        if (via_symbol)
+            missing.forwarded_from = file_name_of(out->modules[via_module].path) + '!' +
+                                     (via_symbol->by_ordinal ? "#" + std::to_string(via_symbol->ordinal) : via_symbol->name);
         missing.delay = delay;
         add_missing(std::move(missing));
+    }
+
+    // The functions of the importer's import at `place` that the target
+    // does not export outright, worked out once per pair of files in the run.
+    const std::vector<std::uint32_t>& symbols_to_follow(std::size_t importer, std::size_t place, std::size_t target) {
+        auto file_key = [&](std::size_t i) {
+            return machine_name(i == 0 ? 0 : out->machine) + "|" + lower_ascii(out->modules[i].path);
+        };
+        std::string key = file_key(importer) + "|" + std::to_string(place) + "|" + file_key(target);
+        auto found = cache->symbols_to_follow.find(key);
+        if (found != cache->symbols_to_follow.end()) return found->second;
+        const ImportedModule& imported = facts_of(importer).imports.modules[place];
+        const ExportTable& exports = facts_of(target).exports;
+        std::vector<std::uint32_t> open;
+        for (std::uint32_t s = 0; s < imported.symbols.size(); ++s)
+            if (find_export(exports, imported.symbols[s]).match != ExportMatch::found) open.push_back(s);
+        return cache->symbols_to_follow.emplace(std::move(key), std::move(open)).first->second;
     }
 
     enum class Imports { immediate, delayed, all };
@@ -164,14 +208,15 @@ struct Resolver {
             add_missing(std::move(missing));
         }
         // The cache's entries stay where they are while resolving adds others.
-        for (const ImportedModule& imported : file.imports.modules) {
+        for (std::size_t place = 0; place < file.imports.modules.size(); ++place) {
+            const ImportedModule& imported = file.imports.modules[place];
             if ((which == Imports::immediate && imported.delay) || (which == Imports::delayed && !imported.delay))
                 continue;
             bool needed_late = delay || imported.delay;
             auto target = resolve(imported.dll, index, needed_late);
             if (!target) continue;
-            for (const ImportedSymbol& symbol : imported.symbols)
-                check_symbol(*target, symbol, index, needed_late, {}, 0);
+            for (std::uint32_t s : symbols_to_follow(index, place, *target))
+                check_symbol(*target, imported.symbols[s], index, needed_late, 0);
         }
     }
 
@@ -214,11 +259,11 @@ DependencyClosure resolve_dependency_closure(const std::string& entry_path, cons
     }
     const ModuleFacts& entry = module_facts(cache, port, entry_path, 0);
     if (!entry.readable || !entry.image) {
-        out.reason = entry.readable ? StartBlock::entry_not_module : StartBlock::entry_not_found;
+        out.reason = entry.readable ? StartBlock::entry_not_module : StartBlock::entry_not_readable;
         return out;
     }
     out.machine = entry.machine;
-    Resolver resolver{port, cache, &out, port.folders(port.context, out.machine), folder_of(entry_path), {}};
+    Resolver resolver{port, cache, &out, port.folders(port.context, out.machine), folder_of(entry_path), {}, {}};
     ResolvedModule first;
     first.name = file_name_of(entry_path);
     first.path = entry_path;

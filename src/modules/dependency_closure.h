@@ -68,6 +68,7 @@ struct MissingImport {
 enum class StartBlock {
     none,
     entry_not_found,
+    entry_not_readable,  // it exists, but could not be read whole
     entry_not_module,
     missing_dll,
     missing_function,

@@ -11,6 +11,8 @@ void read_facts(void* use_context, PeFile file) {
     facts->exports = read_export_table(file);
     facts->image = facts->imports.image;
     facts->machine = facts->imports.machine;
+    PeLayout layout;
+    facts->manifest = read_pe_layout(file, &layout) && has_manifest_resource(file, layout);
 }
 
 }  // namespace

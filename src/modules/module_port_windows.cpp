@@ -173,7 +173,12 @@ public:
         for (ULONG_PTR resource : {ULONG_PTR{1}, ULONG_PTR{2}}) {
             ACTCTXW request{};
             request.cbSize = sizeof request;
-            request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+            // The importer's machine picks the assembly's build: without it a
+            // 64-bit process gets the amd64 common controls for a 32-bit
+            // program.
+            request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID | ACTCTX_FLAG_PROCESSOR_ARCHITECTURE_VALID;
+            request.wProcessorArchitecture =
+                machine == MACHINE_I386 ? PROCESSOR_ARCHITECTURE_INTEL : PROCESSOR_ARCHITECTURE_AMD64;
             request.lpSource = path.c_str();
             request.lpResourceName = MAKEINTRESOURCEW(resource);
             context = CreateActCtxW(&request);
@@ -187,13 +192,44 @@ private:
     std::map<std::string, HANDLE> contexts_;
 };
 
+// Wine builds an assembly's "*" architecture from the process's own and
+// ignores the one asked for: a path into the other machine's build of a
+// side-by-side store folder is turned to the importer's machine's build,
+// where the store holds one.
+std::string store_build_for(const std::string& path, std::uint16_t machine) {
+    const char* wanted = machine == MACHINE_I386 ? "x86_" : "amd64_";
+    const char* other = machine == MACHINE_I386 ? "amd64_" : "x86_";
+    std::string lower = lower_ascii(path);
+    std::size_t at = lower.find(std::string("\\winsxs\\") + other);
+    if (at == std::string::npos) return path;
+    at += 8;
+    std::string turned = path.substr(0, at) + wanted + path.substr(at + std::strlen(other));
+    return file_exists(nullptr, turned, machine) ? turned : path;
+}
+
 // A DLL that the importer's manifest redirects (common controls 6, a
 // private assembly) is where the platform's search finds it while that
 // context is active.
+std::string side_by_side_found(ImporterContexts& contexts, const std::string& importer, const std::string& dll,
+                               std::uint16_t machine);
+
+// Each answer is kept for the run: a DLL that many closures import asks
+// the importer's context once.
 std::string side_by_side(void*, const std::string& importer, const std::string& dll, std::uint16_t machine) {
     static ImporterContexts contexts;
+    static std::map<std::string, std::string> answers;
     static std::mutex lock;
     std::lock_guard<std::mutex> held(lock);
+    std::string key = machine_name(machine) + "|" + lower_ascii(importer) + "|" + lower_ascii(dll);
+    auto known = answers.find(key);
+    if (known != answers.end()) return known->second;
+    std::string found = side_by_side_found(contexts, importer, dll, machine);
+    answers.emplace(std::move(key), found);
+    return found;
+}
+
+std::string side_by_side_found(ImporterContexts& contexts, const std::string& importer, const std::string& dll,
+                               std::uint16_t machine) {
     HANDLE context = contexts.of(importer, machine);
     if (context == INVALID_HANDLE_VALUE) return {};
     ULONG_PTR cookie = 0;
@@ -205,7 +241,7 @@ std::string side_by_side(void*, const std::string& importer, const std::string& 
     if (FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, name.c_str(), &data)) {
         wchar_t path[MAX_PATH];
         DWORD length = SearchPathW(nullptr, name.c_str(), nullptr, MAX_PATH, path, nullptr);
-        if (length > 0 && length < MAX_PATH) found = wide_to_utf8(path, length);
+        if (length > 0 && length < MAX_PATH) found = store_build_for(wide_to_utf8(path, length), machine);
     }
     DeactivateActCtx(0, cookie);
     return found;

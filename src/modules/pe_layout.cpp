@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::uint32_t EXPORT_DIRECTORY = 0, IMPORT_DIRECTORY = 1, DELAY_IMPORT_DIRECTORY = 13;
+constexpr std::uint32_t EXPORT_DIRECTORY = 0, IMPORT_DIRECTORY = 1, RESOURCE_DIRECTORY = 2, DELAY_IMPORT_DIRECTORY = 13;
 
 std::optional<std::uint64_t> pe_header_at(const PeReader& r) {
     if (!r.has(0, 64) || r.file.bytes[0] != 'M' || r.file.bytes[1] != 'Z') return std::nullopt;
@@ -16,6 +16,20 @@ std::optional<std::uint64_t> pe_header_at(const PeReader& r) {
 }
 
 }  // namespace
+
+bool has_manifest_resource(PeFile file, const PeLayout& layout) {
+    constexpr std::uint32_t MANIFEST_TYPE = 24;
+    PeReader r{file};
+    if (layout.resources.rva == 0) return false;
+    auto header = file_offset_of(r, layout, layout.resources.rva, 16);
+    if (!header) return false;
+    std::uint32_t named = r.u16(*header + 12), numbered = r.u16(*header + 14);
+    auto entries = file_offset_of(r, layout, layout.resources.rva + 16ull, 8ull * (named + numbered));
+    if (!entries) return false;
+    for (std::uint32_t i = named; i < named + numbered; ++i)
+        if (r.u32(*entries + 8ull * i) == MANIFEST_TYPE) return true;
+    return false;
+}
 
 std::optional<std::uint16_t> pe_machine(PeFile file) {
     PeReader r{file};
@@ -58,6 +72,7 @@ bool read_pe_layout(PeFile file, PeLayout* layout) {
     out.exports = directory(EXPORT_DIRECTORY);
     out.imports = directory(IMPORT_DIRECTORY);
     out.delay_imports = directory(DELAY_IMPORT_DIRECTORY);
+    out.resources = directory(RESOURCE_DIRECTORY);
     std::uint64_t table = opt + optional_size;
     if (!r.has(table, 40ull * section_count)) return false;
     out.sections.reserve(section_count);

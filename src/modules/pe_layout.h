@@ -28,12 +28,16 @@ struct PeLayout {
     bool pe32_plus = false;  // 64-bit thunks
     std::uint64_t image_base = 0;
     std::uint32_t size_of_image = 0, size_of_headers = 0;
-    DataDirectory exports, imports, delay_imports;
+    DataDirectory exports, imports, delay_imports, resources;
     std::vector<PeSection> sections;
 };
 
 // False when the file is no PE image or its headers leave the file.
 bool read_pe_layout(PeFile file, PeLayout* layout);
+
+// Whether the resource directory's top level has a manifest (type 24):
+// only such a module makes an activation context of its own.
+bool has_manifest_resource(PeFile file, const PeLayout& layout);
 
 // The machine field alone; nothing when the file is no PE image.
 std::optional<std::uint16_t> pe_machine(PeFile file);

@@ -318,4 +318,24 @@ TEST(ReadConfig, PathsKeepTheirExactText) {
     free_config(&config);
 }
 
+// [dependencies]: each line whole, as written (references are expanded
+// when the entry is gathered), exactly in a marked file; none without the
+// section.
+TEST(ReadConfig, DependenciesKeepEachLineWhole) {
+    using Wide = std::vector<std::u16string>;
+    RunConfig plain;
+    read_file_bytes(&plain, "[files]\nx.dll\n[Dependencies]\n%ProgramFiles%\\App\\app.exe\nC:\\Jos\xE9\\a b.exe\n");
+    EXPECT_EQ(plain.exact.dependencies, (Wide{u"%ProgramFiles%\\App\\app.exe", u"C:\\Jos\u00E9\\a b.exe"}));
+    EXPECT_EQ(lines_of(plain.files), Lines{"x.dll"});
+    free_config(&plain);
+    RunConfig marked;
+    read_file_bytes(&marked, utf16le(u"[dependencies]\r\nC:\\\u0416\\app.exe\r\n"));
+    EXPECT_EQ(marked.exact.dependencies, Wide{u"C:\\\u0416\\app.exe"});
+    free_config(&marked);
+    RunConfig none;
+    read_file_bytes(&none, "[files]\nx.dll\n");
+    EXPECT_TRUE(none.exact.dependencies.empty());
+    free_config(&none);
+}
+
 }  // namespace
