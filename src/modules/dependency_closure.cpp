@@ -171,9 +171,16 @@ struct Resolver {
         missing.dll = file_name_of(out->modules[target].path);
         missing.function = symbol.name;
         missing.ordinal = symbol.ordinal;
-        if (via_symbol)
-            missing.forwarded_from = file_name_of(out->modules[via_module].path) + '!' +
-                                     (via_symbol->by_ordinal ? "#" + std::to_string(via_symbol->ordinal) : via_symbol->name);
+        if (via_symbol) {
+            // Appended piece by piece: GCC 12 warns (-Wrestrict) about a
+            // "#" + std::string that it inlines into an overlapping copy.
+            std::string via = file_name_of(out->modules[via_module].path) + '!';
+            if (via_symbol->by_ordinal)
+                via.append("#").append(std::to_string(via_symbol->ordinal));
+            else
+                via += via_symbol->name;
+            missing.forwarded_from = std::move(via);
+        }
         missing.delay = delay;
         add_missing(std::move(missing));
     }

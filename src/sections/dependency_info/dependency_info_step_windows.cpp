@@ -1,6 +1,7 @@
 #include "dependency_info_step_windows.h"
 
 #include "../../driver/report_run.h"
+#include "../../files/file_trust_windows.h"
 
 #include <optional>
 

@@ -1,6 +1,7 @@
 #include "installed_programs_step_windows.h"
 
 #include "../../driver/report_run.h"
+#include "../../json/json_stream.h"
 #include "../windows_info/system_summary.h"
 
 #include "../../report/report_output.h"

@@ -1,6 +1,9 @@
 #include "process_info_step_windows.h"
 
 #include "../../driver/report_run.h"
+#include "../../files/file_trust.h"
+#include "../../json/json_stream.h"
+#include "process_info.h"
 
 #include <windows.h>
 
