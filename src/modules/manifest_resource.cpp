@@ -7,6 +7,7 @@
 namespace {
 
 constexpr std::uint32_t MANIFEST_TYPE = 24;
+constexpr std::uint32_t PROGRAM_MANIFEST = 1, DLL_MANIFEST = 2;
 constexpr std::uint32_t SUBDIRECTORY = 0x80000000u;
 // Past this many entries on one level the directory counts as damaged.
 constexpr std::uint32_t MAX_ENTRIES = 4096;
@@ -74,6 +75,9 @@ bool manifest_may_redirect_dlls(PeFile file, const PeLayout& layout) {
         std::uint32_t name_count = 0;
         if (!(names_at & SUBDIRECTORY) || !walk.entries(names_at & ~SUBDIRECTORY, &names, &name_count)) return true;
         for (std::uint32_t n = 0; n < name_count; ++n) {
+            // Only these two make a context: a program's (1) and a DLL's (2).
+            std::uint32_t id = walk.r.u32(names + 8ull * n);
+            if (id != PROGRAM_MANIFEST && id != DLL_MANIFEST) continue;
             std::uint32_t languages_at = walk.r.u32(names + 8ull * n + 4);
             if (!(languages_at & SUBDIRECTORY) || language_may_redirect(walk, languages_at & ~SUBDIRECTORY))
                 return true;
