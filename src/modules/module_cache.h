@@ -43,8 +43,8 @@ struct ModuleCache {
     // (by the importer's facts, place in its table and that file's facts,
     // which stay where they are in `modules`): the places of the functions
     // the file does not export outright, the only ones a later closure has
-    // to look at again, with their forwarders. It holds for the two files alone, whatever the
-    // search that found them.
+    // to look at again, with their forwarders. It holds for the two files
+    // alone, whatever the search that found them.
     std::map<std::tuple<const ModuleFacts*, std::size_t, const ModuleFacts*>, std::vector<OpenImport>>
         symbols_to_follow;
 };
