@@ -5,7 +5,8 @@
 // tables, nothing more. Prints the milliseconds of the timed work alone, the
 // unique modules and the files mapped (a closure run lists the modules in a
 // file that the floor reads, so that no closure runs in the floor's process), and for the closure the time of the
-// same closures again over the run's filled cache (no file read).
+// same closures again over the run's filled cache (no file read); "split"
+// times the port's calls in both passes.
 //   dependency_closure_bench.exe closure|no-sxs|no-known|split [LIST]   (writes the modules to LIST)
 //   dependency_closure_bench.exe floor LIST
 #include <windows.h>
@@ -124,6 +125,8 @@ int wmain(int argc, wchar_t** argv) {
         double took = now_ms() - start;
         // The same closures again over the filled cache: the resolver's own
         // work, with no file read.
+        PortTimes first_pass = port_times;
+        port_times = PortTimes{first_pass.real};
         double again_start = now_ms();
         for (const std::string& program : programs) resolve_dependency_closure(program, port, &cache);
         double again = now_ms() - again_start;
@@ -140,12 +143,16 @@ int wmain(int argc, wchar_t** argv) {
             }
             if (list) std::fclose(list);
         }
-        if (split)
-            std::printf("port: map %.1f ms, exists %.1f ms (%zu), known DLL %.1f ms (%zu), folders %.1f ms,"
-                        " side-by-side %.1f ms (%zu)\n",
-                        port_times.map, port_times.exists, port_times.exists_calls, port_times.known,
-                        port_times.known_calls, port_times.folders, port_times.side_by_side,
-                        port_times.side_by_side_calls);
+        if (split) {
+            auto print = [](const char* pass, const PortTimes& t) {
+                std::printf("port, %s: map %.1f ms, exists %.1f ms (%zu), known DLL %.1f ms (%zu), folders %.1f ms,"
+                            " side-by-side %.1f ms (%zu)\n",
+                            pass, t.map, t.exists, t.exists_calls, t.known, t.known_calls, t.folders, t.side_by_side,
+                            t.side_by_side_calls);
+            };
+            print("closure", first_pass);
+            print("again", port_times);
+        }
         return 0;
     }
     // The modules the closures reach, as a closure run listed them: found

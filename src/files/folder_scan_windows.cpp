@@ -17,9 +17,8 @@
 
 namespace {
 
-// Entry paths longer than this are never entered as folders: the listing
-// calls without the "\\?\" form cannot list below them, and the bound keeps a
-// loop of links or junctions from recursing without end.
+// Entry paths longer than this are never entered as folders: the listing calls without the "\\?\"
+// form cannot list below them, and the bound keeps a loop of links or junctions from recursing without end.
 constexpr std::size_t MAX_ENTERED_PATH = 255;
 
 // A directory's identity on its volume, so that a link or junction back to

@@ -13,6 +13,15 @@ namespace {
 // A forwarder may lead to another; past this many the chain is a loop.
 constexpr int MAX_FORWARDS = 16;
 
+// A function as a forwarder names it: "#12" for an ordinal. Appended, not
+// built with operator+, which GCC 12 warns about wrongly once inlined.
+std::string symbol_text(const ImportedSymbol& symbol) {
+    if (!symbol.by_ordinal) return symbol.name;
+    std::string text(1, '#');
+    text.append(std::to_string(symbol.ordinal));
+    return text;
+}
+
 struct Resolver {
     const ModulePort& port;
     ModuleCache* cache;
@@ -78,7 +87,7 @@ struct Resolver {
                 module.name = name = host;
             }
         }
-        std::optional<std::size_t> found = locate(name, module, missing);
+        std::optional<std::size_t> found = locate(name, importer, module, missing);
         if (!found) {
             add_missing(std::move(missing));
             return std::nullopt;
@@ -88,14 +97,11 @@ struct Resolver {
         return found;
     }
 
-    bool importer_has_manifest(const std::string& importer_path) {
-        const ModuleFacts* importer = nullptr;
-        for (std::size_t i = out->modules.size(); i-- > 0;)
-            if (out->modules[i].path == importer_path) {
-                importer = &facts_of(i);
-                break;
-            }
-        return !importer || importer->manifest;
+    // Only an importer whose manifest could redirect a DLL makes an
+    // activation context worth asking.
+    bool importer_may_redirect(std::size_t importer) {
+        const ModuleFacts& facts = facts_of(importer);
+        return facts.manifest && facts.manifest_may_redirect;
     }
 
     // A file the run has read already needs no look on disk.
@@ -106,7 +112,8 @@ struct Resolver {
     }
 
     // Finds the file and adds it; fills `missing` when there is none.
-    std::optional<std::size_t> locate(const std::string& name, ResolvedModule& module, MissingImport& missing) {
+    std::optional<std::size_t> locate(const std::string& name, std::size_t importer, ResolvedModule& module,
+                                      MissingImport& missing) {
         auto take = [&](const std::string& path, FoundBy how) {
             module.path = path;
             module.found_by = how;
@@ -114,9 +121,7 @@ struct Resolver {
             module.import_problem = facts(path).imports.problem;
             return add_module(std::move(module));
         };
-        // Only an importer with a manifest of its own makes an activation
-        // context that can redirect the DLL.
-        if (port.side_by_side && importer_has_manifest(module.first_importer)) {
+        if (port.side_by_side && importer_may_redirect(importer)) {
             std::string path = port.side_by_side(port.context, module.first_importer, name, out->machine);
             if (!path.empty()) return take(path, FoundBy::side_by_side);
         }
@@ -153,7 +158,7 @@ struct Resolver {
     // forwarder that led here (its module and symbol) is named only when
     // the chain ends in something missing.
     void check_symbol(std::size_t target, const ImportedSymbol& symbol, std::size_t importer, bool delay, int depth,
-                      std::size_t via_module = 0, const ImportedSymbol* via_symbol = nullptr) {
+                      std::size_t via_module, const ImportedSymbol* via_symbol) {
         const ModuleFacts& file = facts_of(target);
         ExportLookup lookup = find_export(file.exports, symbol);
         if (lookup.match == ExportMatch::found) return;
@@ -165,41 +170,58 @@ struct Resolver {
                 return;
             }
         }
+        add_missing_symbol(target, symbol, importer, delay, via_module, via_symbol);
+    }
+
+    // An imported function that the target does not export outright, as
+    // worked out for the pair of files: the first step of check_symbol.
+    void follow_open(std::size_t target, const ImportedSymbol& symbol, const OpenImport& open, std::size_t importer,
+                     bool delay) {
+        if (!open.forward) {
+            add_missing_symbol(target, symbol, importer, delay, 0, nullptr);
+            return;
+        }
+        std::optional<std::size_t> next;
+        if (auto it = loaded.find(open.forward_key); it != loaded.end())
+            next = it->second;
+        else
+            next = resolve(open.forward->dll, target, delay);
+        if (next) check_symbol(*next, open.forward->symbol, importer, delay, 1, target, &symbol);
+    }
+
+    void add_missing_symbol(std::size_t target, const ImportedSymbol& symbol, std::size_t importer, bool delay,
+                            std::size_t via_module, const ImportedSymbol* via_symbol) {
         MissingImport missing;
         missing.kind = symbol.by_ordinal ? MissingKind::ordinal : MissingKind::function;
         missing.importer = out->modules[importer].path;
         missing.dll = file_name_of(out->modules[target].path);
         missing.function = symbol.name;
         missing.ordinal = symbol.ordinal;
-        if (via_symbol) {
-            // Appended piece by piece: GCC 12 warns (-Wrestrict) about a
-            // "#" + std::string that it inlines into an overlapping copy.
-            std::string via = file_name_of(out->modules[via_module].path) + '!';
-            if (via_symbol->by_ordinal)
-                via.append("#").append(std::to_string(via_symbol->ordinal));
-            else
-                via += via_symbol->name;
-            missing.forwarded_from = std::move(via);
-        }
+        if (via_symbol)
+            missing.forwarded_from = file_name_of(out->modules[via_module].path) + '!' + symbol_text(*via_symbol);
         missing.delay = delay;
         add_missing(std::move(missing));
     }
 
     // The functions of the importer's import at `place` that the target
     // does not export outright, worked out once per pair of files in the run.
-    const std::vector<std::uint32_t>& symbols_to_follow(std::size_t importer, std::size_t place, std::size_t target) {
-        auto file_key = [&](std::size_t i) {
-            return machine_name(i == 0 ? 0 : out->machine) + "|" + lower_ascii(out->modules[i].path);
-        };
-        std::string key = file_key(importer) + "|" + std::to_string(place) + "|" + file_key(target);
+    const std::vector<OpenImport>& symbols_to_follow(std::size_t importer, std::size_t place, std::size_t target) {
+        auto key = std::make_tuple(&facts_of(importer), place, &facts_of(target));
         auto found = cache->symbols_to_follow.find(key);
         if (found != cache->symbols_to_follow.end()) return found->second;
         const ImportedModule& imported = facts_of(importer).imports.modules[place];
         const ExportTable& exports = facts_of(target).exports;
-        std::vector<std::uint32_t> open;
-        for (std::uint32_t s = 0; s < imported.symbols.size(); ++s)
-            if (find_export(exports, imported.symbols[s]).match != ExportMatch::found) open.push_back(s);
-        return cache->symbols_to_follow.emplace(std::move(key), std::move(open)).first->second;
+        std::vector<OpenImport> open;
+        for (std::uint32_t s = 0; s < imported.symbols.size(); ++s) {
+            ExportLookup lookup = find_export(exports, imported.symbols[s]);
+            if (lookup.match == ExportMatch::found) continue;
+            OpenImport item;
+            item.symbol = s;
+            if (lookup.match == ExportMatch::forwarded) item.forward = parse_forwarder(lookup.forwarder);
+            if (item.forward) item.forward_key = lower_ascii(item.forward->dll);
+            open.push_back(std::move(item));
+        }
+        return cache->symbols_to_follow.emplace(key, std::move(open)).first->second;
     }
 
     enum class Imports { immediate, delayed, all };
@@ -222,8 +244,8 @@ struct Resolver {
             bool needed_late = delay || imported.delay;
             auto target = resolve(imported.dll, index, needed_late);
             if (!target) continue;
-            for (std::uint32_t s : symbols_to_follow(index, place, *target))
-                check_symbol(*target, imported.symbols[s], index, needed_late, 0);
+            for (const OpenImport& open : symbols_to_follow(index, place, *target))
+                follow_open(*target, imported.symbols[open.symbol], open, index, needed_late);
         }
     }
 
@@ -240,19 +262,6 @@ struct Resolver {
         }
     }
 };
-
-StartBlock block_of(MissingKind kind) {
-    switch (kind) {
-    case MissingKind::dll:
-    case MissingKind::api_set_without_host:
-    case MissingKind::not_readable: return StartBlock::missing_dll;
-    case MissingKind::function:
-    case MissingKind::ordinal: return StartBlock::missing_function;
-    case MissingKind::other_machine: return StartBlock::other_machine;
-    case MissingKind::damaged_imports: return StartBlock::damaged_imports;
-    }
-    return StartBlock::missing_dll;
-}
 
 }  // namespace
 
@@ -280,40 +289,6 @@ DependencyClosure resolve_dependency_closure(const std::string& entry_path, cons
     // The loader counts the entry as loaded under its own name.
     resolver.loaded[lower_ascii(first.name)] = 0;
     resolver.walk();
-    out.can_start = true;
-    for (std::size_t i = 0; i < out.missing.size(); ++i) {
-        if (out.missing[i].delay) continue;
-        out.can_start = false;
-        out.reason = block_of(out.missing[i].kind);
-        out.reason_index = i;
-        break;
-    }
+    decide_start(&out);
     return out;
-}
-
-const char* found_by_name(FoundBy found_by) {
-    switch (found_by) {
-    case FoundBy::entry: return "entry";
-    case FoundBy::side_by_side: return "side-by-side";
-    case FoundBy::known_dll: return "known DLL";
-    case FoundBy::application_folder: return "application folder";
-    case FoundBy::system_folder: return "system folder";
-    case FoundBy::windows_folder: return "Windows folder";
-    case FoundBy::current_folder: return "current folder";
-    case FoundBy::path_folder: return "PATH";
-    }
-    return "unknown";
-}
-
-const char* missing_kind_name(MissingKind kind) {
-    switch (kind) {
-    case MissingKind::dll: return "DLL not found";
-    case MissingKind::function: return "function not exported";
-    case MissingKind::ordinal: return "ordinal not exported";
-    case MissingKind::other_machine: return "DLL of another machine";
-    case MissingKind::api_set_without_host: return "API set without a host";
-    case MissingKind::damaged_imports: return "damaged import table";
-    case MissingKind::not_readable: return "DLL not readable";
-    }
-    return "unknown";
 }

@@ -89,5 +89,9 @@ struct DependencyClosure {
 DependencyClosure resolve_dependency_closure(const std::string& entry_path, const ModulePort& port,
                                              ModuleCache* cache);
 
+// Whether the closure's program can start, and if not the first import that
+// stops it: every missing import but a delay-loaded one does.
+void decide_start(DependencyClosure* closure);
+
 const char* found_by_name(FoundBy found_by);
 const char* missing_kind_name(MissingKind kind);

@@ -1,5 +1,6 @@
 #include "module_cache.h"
 
+#include "manifest_resource.h"
 #include "module_names.h"
 #include "pe_layout.h"
 
@@ -13,6 +14,7 @@ void read_facts(void* use_context, PeFile file) {
     facts->machine = facts->imports.machine;
     PeLayout layout;
     facts->manifest = read_pe_layout(file, &layout) && has_manifest_resource(file, layout);
+    facts->manifest_may_redirect = facts->manifest && manifest_may_redirect_dlls(file, layout);
 }
 
 }  // namespace

@@ -1,19 +1,18 @@
 #include "process_info_step_windows.h"
 
-#include "../../driver/report_run.h"
-#include "../../files/file_trust.h"
-#include "../../json/json_stream.h"
-#include "process_info.h"
-
 #include <windows.h>
 
 #include "../../config/text_string.h"
+#include "../../driver/report_run.h"
+#include "../../files/file_trust.h"
+#include "../../json/json_stream.h"
 #include "../../files/file_info.h"
 #include "../../files/wow64_paths_windows.h"
 #include "../../processes/process_selection.h"
 #include "../../report/report_output.h"
 #include "../windows_info/system_summary.h"
 #include "../../text/upper_case.h"
+#include "process_info.h"
 #include "process_info_json.h"
 #include "process_info_redact.h"
 
