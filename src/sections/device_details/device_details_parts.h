@@ -13,6 +13,17 @@
 #include "../../compare/json_shape.h"
 #include "device_details_read_back.h"
 
+// The margin of a listed device and the labels of a device's details, as
+// their printers write them.
+namespace report_text {
+inline constexpr std::string_view MARGIN = "    ";
+inline constexpr std::string_view NOBODY_LINE = "    -- nobody --";
+inline constexpr std::string_view STATE_LINE = "    state   : ";
+inline constexpr std::string_view INSTANCE_LINE = "    instance: ";
+inline constexpr std::string_view SERVICE_LINE = "    service : ";
+inline constexpr std::string_view FILE_LINE = "    file    : ";
+}  // namespace report_text
+
 class ChangeList;
 struct TableRow;
 

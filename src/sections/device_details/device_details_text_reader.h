@@ -7,6 +7,7 @@
 #include "../../compare/report_text_lines.h"
 #include "../../compare/text_section_reader.h"
 #include "../file_line/file_line_parts.h"
+#include "device_details_parts.h"
 #include "device_details_read_back.h"
 
 // Reads the lines of listed devices and of a device's details, for the

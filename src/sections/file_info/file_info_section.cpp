@@ -13,6 +13,7 @@
 namespace {
 
 constexpr std::string_view FILE_INFO_HEADING = "File info";
+constexpr std::string_view REFUSED_LINE = "VO Deze is executed from invalid path";
 constexpr std::string_view FOLDER_INFO_HEADING = "Folder info";
 
 class FileInfoTextReader : TextSectionReader {
@@ -21,7 +22,7 @@ public:
 
     void read() {
         if (at_line(FILE_INFO_HEADING)) next_paragraph();
-        if (at_line(report_text::REFUSED_LINE)) {
+        if (at_line(REFUSED_LINE)) {
             report_->refused = true;
             next_paragraph();
         } else {

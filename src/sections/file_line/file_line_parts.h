@@ -11,6 +11,17 @@
 #include "../../compare/json_shape.h"
 #include "file_record.h"
 
+// The labels of the lines below a file line, as its printers write them.
+namespace report_text {
+inline constexpr std::string_view SHA256_LINE = "    sha256    : ";
+inline constexpr std::string_view SIGNATURE_LINE = "    signature : ";
+inline constexpr std::string_view SIGNER_LINE = "    signer    : ";
+inline constexpr std::string_view SIGNED_AT_LINE = "    signed at : ";
+inline constexpr std::string_view ISSUER_LINE = "    issuer    : ";
+inline constexpr std::string_view THUMBPRINT_LINE = "    thumbprint: ";
+inline constexpr std::string_view CATALOG_LINE = "    catalog   : ";
+}  // namespace report_text
+
 class ChangeList;
 struct TableRow;
 

@@ -9,6 +9,9 @@
 
 namespace {
 
+constexpr std::string_view WOW64_LINE = "Running in Wow64";
+constexpr std::string_view CREATED_LINE = "Created  : ";
+
 using report_text::starts_with;
 
 class HeaderTextReader : TextSectionReader {
@@ -19,12 +22,12 @@ public:
         report_->tool_version = lines_[0].substr(report_text::TOOL_LINE.size());
         at_ = 1;
         skip_blank();
-        if (at_line(report_text::WOW64_LINE)) {
+        if (at_line(WOW64_LINE)) {
             report_->wow64 = true;
             next_paragraph();
         }
-        if (starts_with(line(), report_text::CREATED_LINE)) {
-            report_->created = line().substr(report_text::CREATED_LINE.size());
+        if (starts_with(line(), CREATED_LINE)) {
+            report_->created = line().substr(CREATED_LINE.size());
             next_paragraph();
         }
         if (at_line(REDACTED_LINE)) {
