@@ -15,6 +15,7 @@
 #include "../../report/report_output.h"
 #include "../../text/text_codec.h"
 #include "../../text/utf8.h"
+#include "../file_line/native_file_line_windows.h"
 #include "dependency_info_json.h"
 #include "dependency_info_redact.h"
 #include "dependency_info_text.h"
@@ -27,31 +28,9 @@ FileLine gather_dependency_line(const WideText& path, const FileTrustChecks* che
     return gather_file_line(name.get(), checks);
 }
 
-// A 64-bit module's line, read by the 32-bit program: its system folder is
-// the real System32, which the file reads see with the redirection off. The
-// signature check loads DLLs of its own, so it runs with the redirection
-// on, through the folder's alias.
-FileLine native_module_line(const WideText& path, const FileTrustChecks* checks) {
-    FileLine line;
-    {
-        FileTrustChecks reads;
-        if (checks) reads.hasher = checks->hasher;
-        load_file_line_libraries();
-        NativeSystemFolders native;
-        line = gather_dependency_line(path, checks ? &reads : nullptr);
-    }
-    if (checks && checks->signatures && line.found) {
-        FileTrustChecks signature;
-        signature.signatures = checks->signatures;
-        line.trust.signature =
-            gather_file_trust(signature, openable_path(native_system_alias(line.path)), nullptr).signature;
-    }
-    return line;
-}
-
 FileLine module_line(const ResolvedModule& module, const FileTrustChecks* checks) {
     WideText path = utf8_to_wide(module.path.data(), module.path.size());
-    if (module.machine == MACHINE_AMD64 && running_under_wow64()) return native_module_line(path, checks);
+    if (module.machine == MACHINE_AMD64 && running_under_wow64()) return native_system_file_line(path, checks);
     return gather_dependency_line(path, checks);
 }
 

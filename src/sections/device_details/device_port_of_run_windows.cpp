@@ -1,10 +1,7 @@
 #include "device_port_of_run.h"
 
 #include "../../devices/device_port_windows.h"
-#include "../../files/file_queries_windows.h"
-#include "../file_line/file_line.h"
-#include "../../files/file_trust_windows.h"
-#include "../../files/wow64_paths_windows.h"
+#include "../file_line/native_file_line_windows.h"
 
 namespace {
 
@@ -15,27 +12,7 @@ const FileTrustChecks* driver_file_checks = nullptr;
 // A driver binary's line in a device's details: the file report's own line.
 // The driver belongs to the 64-bit system, so the 32-bit program looks for
 // it in the system's own folders, not in the ones WoW64 shows it.
-FileLine driver_file_line(const WideText& path) {
-    ScopedString<WideChar> name;
-    wide_string_assign(name.get(), path.c_str());
-    FileLine line;
-    {
-        // Only file reads while the redirection is off: the hash, not the
-        // signature check, which loads DLLs of its own.
-        FileTrustChecks reads;
-        if (driver_file_checks) reads.hasher = driver_file_checks->hasher;
-        load_file_line_libraries();
-        NativeSystemFolders native;
-        line = gather_file_line(name.get(), driver_file_checks ? &reads : nullptr);
-    }
-    if (driver_file_checks && driver_file_checks->signatures && line.found) {
-        FileTrustChecks signature;
-        signature.signatures = driver_file_checks->signatures;
-        line.trust.signature =
-            gather_file_trust(signature, openable_path(native_system_alias(line.path)), nullptr).signature;
-    }
-    return line;
-}
+FileLine driver_file_line(const WideText& path) { return native_system_file_line(path, driver_file_checks); }
 
 }  // namespace
 

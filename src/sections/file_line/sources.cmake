@@ -6,6 +6,7 @@ wzinfo_section_sources(
     file_line_redact.cpp
   WINDOWS
     file_line_windows.cpp
+    native_file_line_windows.cpp
   COMPARE
     file_record_list.cpp
     file_line_text_reader.cpp
