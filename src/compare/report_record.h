@@ -9,6 +9,7 @@
 
 // The section records, each from its section's home.
 #include "../sections/cpuid_info/cpuid_info_read_back.h"
+#include "../sections/crash_info/crash_info_read_back.h"
 #include "../sections/dependency_info/dependency_info_read_back.h"
 #include "../sections/device_info/device_info_read_back.h"
 #include "../sections/file_info/file_info_read_back.h"
@@ -46,6 +47,7 @@ struct ReportRecord {
     std::optional<DependencyInfoRecord> dependencies;  // [dependencies]
     std::optional<ProcessInfoReadBack> processes;                    // [processes]
     std::optional<std::vector<InstalledProgramReadBack>> programs;  // installed=1
+    std::optional<CrashInfoReadBack> crashes;                        // crashes=1
     // Lines of a text report that fit nowhere (a damaged or edited report).
     std::vector<std::string> other_lines;
     // The code page the texts were written in: a text report's, its texts

@@ -1,6 +1,7 @@
 #include "section_list.h"
 
 #include "../sections/cpuid_info/cpuid_info_section.h"
+#include "../sections/crash_info/crash_info_section.h"
 #include "../sections/dependency_info/dependency_info_section.h"
 #include "../sections/device_info/device_info_section.h"
 #include "../sections/file_info/file_info_section.h"
@@ -16,6 +17,7 @@ const std::vector<const ReportSection*>& report_sections() {
         &report_header_section(),  &windows_info_section(), &system_details_section(), &cpuid_info_section(),
         &file_info_section(),      &device_info_section(),  &problem_devices_section(),
         &dependency_info_section(), &process_info_section(), &installed_programs_section(),
+        &crash_info_section(),
     };
     return sections;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-enum class Section { none, general, folders, files, devices, excluded_folders, dependencies, processes, unknown };
+enum class Section { none, general, folders, files, devices, excluded_folders, dependencies, processes, crashes, unknown };
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -61,7 +61,7 @@ Section section_of(const std::string& header) {
         {"[general]", Section::general},   {"[folders]", Section::folders},
         {"[files]", Section::files},       {"[devices]", Section::devices},
         {"[exfolders]", Section::excluded_folders}, {"[dependencies]", Section::dependencies},
-        {"[processes]", Section::processes},
+        {"[processes]", Section::processes},   {"[crashes]", Section::crashes},
     };
     for (const auto& k : known)
         if (equals_ignoring_ascii_case(header, k.name)) return k.section;
@@ -160,6 +160,7 @@ void handle_line(RunConfig* config, Section section, const Line& entry) {
             read_switch(line, "identity", &config->identity);
             read_switch(line, "ignorecase", &config->ignorecase);
             read_switch(line, "installed", &config->installed);
+            read_switch(line, "crashes", &config->crashes);
             break;
         case Section::folders:
             add_folder(config, entry);
@@ -179,6 +180,9 @@ void handle_line(RunConfig* config, Section section, const Line& entry) {
             break;
         case Section::processes:
             config->process_patterns.push_back(entry.exact ? *entry.exact : ansi_to_wide_text(line.c_str()));
+            break;
+        case Section::crashes:
+            config->crash_programs.push_back(entry.exact ? *entry.exact : ansi_to_wide_text(line.c_str()));
             break;
         case Section::none:
         case Section::unknown:
@@ -239,6 +243,7 @@ void read_config_wide(RunConfig* config, const WideText& text) {
 void free_config(RunConfig* config) {
     config->exact = ExactPaths{};
     config->process_patterns.clear();
+    config->crash_programs.clear();
     string_list_free(&config->excluded_folders);
     string_list_free(&config->device_options);
     string_list_free(&config->device_ids);

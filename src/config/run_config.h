@@ -39,6 +39,7 @@ struct RunConfig {
     bool identity = false;       // the computer name and the machine's identifier below the header
     bool ignorecase = false;     // [folders] masks and [devices] patterns matched in any letter case
     bool installed = false;      // the "Installed programs" section
+    bool crashes = false;        // the "Crash info" section
     StringList folder_paths;
     StringList folder_masks;   // item i belongs to folder_paths item i
     StringList files;
@@ -48,6 +49,9 @@ struct RunConfig {
     ExactPaths exact;
     // [processes]: image name patterns, in UTF-16 as for the exact paths.
     std::vector<WideText> process_patterns;
+    // [crashes]: the programs (image names) whose crash reports to list;
+    // empty for every program's.
+    std::vector<WideText> crash_programs;
 };
 
 // Reads the open text stream to its end and adds what it finds to config.

@@ -19,6 +19,7 @@
 #include "../privacy/redactor.h"
 #include "../report/report_output.h"
 #include "../sections/cpuid_info/cpuid_info_step.h"
+#include "../sections/crash_info/crash_info_step_windows.h"
 #include "../sections/dependency_info/dependency_info_step_windows.h"
 #include "../sections/device_details/device_port_of_run.h"
 #include "../sections/device_info/device_info_step.h"
@@ -122,6 +123,7 @@ void write_report(ReportRun& run) {
         report_dependency_info(run);
         report_process_info(run);
         report_installed_programs(run);
+        report_crash_info(run);
     }
     to_json_report(run, [](JsonStream* json) { json_stream_end(json); });
     run.file_trust_checks = nullptr;

@@ -20,7 +20,7 @@ import sys
 
 BASELINE_FILE = "reports/good.json"
 BASELINE = "GOOD-PC"  # its machine, which names it in the table and in --baseline
-QUESTIONS = ["older", "versions", "trouble", "product", "baseline"]
+QUESTIONS = ["older", "versions", "trouble", "product", "crashes", "baseline"]
 PRODUCT = "Fabrikam Runtime"
 
 
@@ -105,12 +105,29 @@ def facts(doc):
     for p in doc.get("programs") or []:
         rows.add(("programs", p["folder"], None, p["version"], None, None, None, None, None, p["publisher"],
                   p["source"], None))
+    for c in (doc.get("crashes") or {}).get("reports", []):
+        rows.add(("crashes", c["program_path"], None, c["fault_module_version"], None, None, None, None, None,
+                  "%s %s" % (c["program"] or "unknown", c["program_version"] or "unknown"),
+                  exception_text(c), None))
     return rows
 
 
+def exception_text(c):
+    """The exception as the text report words it."""
+    text = c["exception_code"] or ""
+    if text and c["exception_name"]:
+        text += " (%s)" % c["exception_name"]
+    if c["exception_type"]:
+        text += (", " if text else "") + c["exception_type"]
+    return text or None
+
+
 def direct_answers(reports):
-    older, versions, trouble, product = [], {}, {}, []
+    older, versions, trouble, product, crashes = [], {}, {}, [], {}
     for machine, doc in reports.items():
+        for c in (doc.get("crashes") or {}).get("reports", []):
+            module = c["fault_module"].lower() if c["fault_module"] is not None else None
+            crashes.setdefault((module, c["fault_module_version"]), []).append(machine)
         for p in doc.get("programs") or []:
             if p["name"].lower() == PRODUCT.lower():
                 n = numbers(p["version"])
@@ -136,6 +153,7 @@ def direct_answers(reports):
         "versions": [(v, len(m)) for v, m in versions.items()],
         "trouble": [k + (len(m),) for k, m in trouble.items()],
         "product": product,
+        "crashes": [k + (len(m), len(set(m))) for k, m in crashes.items()],
         "baseline": baseline,
     }
 
@@ -224,6 +242,8 @@ def check_baseline(wzcompare, work, reports, machines, manifest, expected_machin
             elif version != good_product["version"]:
                 want.add(("programs", subject, "version", (good_product["version"], version,
                                                            order(good_product["version"], version))))
+        for subject in varied.get("crashes", []):
+            want.add(("crashes", subject, "", None))
         for hardware_id, version in varied["driver versions"].items():
             if version is not None:
                 want.add(("problem_devices", printed_id(hardware_id), "version", ("unknown", version, None)))

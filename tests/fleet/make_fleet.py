@@ -7,7 +7,8 @@ OUT_DIR gets good.json (the base, unchanged: the known-good machine
 GOOD-PC) and pc0001.json ... one per machine (PC0001 ...), each naming its
 machine as identity=1 does, with an identifier of its own, and the base
 with some facts varied the way a fleet varies: net.dll at another version or missing, core.dll's
-module-info version, the driver version of each device in trouble. With
+module-info version, the driver version of each device in trouble, and a
+few crash reports (crashes=1) of a handful of modules and versions. With
 --files N, every report holds N file lines: the base's folder hits and
 copies of them under other names, as a large machine's scan gives.
 OUT_DIR.changes.json beside OUT_DIR says what was varied on each machine, so that a
@@ -25,6 +26,10 @@ CORE_INFO_VERSIONS = ["2.0.0.255", "2.0.0.256", "2.1.0.0"]
 DRIVER_VERSIONS = [None, "1.0.0.0", "1.2.0.0", "10.0.19041.1", "10.0.19041.1000"]
 PRODUCT = "Fabrikam Runtime"
 PRODUCT_VERSIONS = [None, "2.5.0.0", "2.4.1.0", "2.5.0.3", "2.10.0.0", "2.5"]
+# The faulting modules a fleet's crash reports name: the same module at
+# several versions, one in two letter cases, one without a version.
+CRASH_MODULES = [("core.dll", "3.4.1.7"), ("CORE.DLL", "3.4.1.7"), ("core.dll", "3.4.2.10"),
+                 ("render.dll", "10.0.19041.3636"), ("net.dll", None), ("core.dll", "3.4.10.0")]
 
 
 def numbers(version):
@@ -107,7 +112,29 @@ def vary(base, rnd):
         doc["programs"] = [p for p in doc["programs"] if p["name"] != PRODUCT]
         if version is not None:
             doc["programs"].append(product(version))
+    crashes = [crash_report(rnd, n) for n in range(rnd.choice([0, 0, 1, 2, 3]))]
+    doc["crashes"] = crash_section(crashes)
+    varied["crashes"] = ["%s %s" % (c["time"].replace("T", " ").replace("Z", " UTC"), c["program"]) for c in crashes]
     return doc, varied
+
+
+def crash_report(rnd, n):
+    """One crash as crashes=1 writes it, with an identifier of its own."""
+    module, version = rnd.choice(CRASH_MODULES)
+    return {"time": "2024-03-%02dT14:22:%02dZ" % (n + 1, rnd.randrange(60)), "event_time": 0,
+            "event_type": "APPCRASH", "event_name": "Stopped working", "program": "app.exe",
+            "program_version": "3.4.2.10", "program_path": "C:\\Program Files\\App\\app.exe",
+            "program_title": None, "fault_module": module, "fault_module_version": version, "offset": "0x1A2B4",
+            "exception_code": "0xC0000005", "exception_symbol": "STATUS_ACCESS_VIOLATION",
+            "exception_name": "access violation", "exception_type": None,
+            "report_id": str(uuid.UUID(int=rnd.getrandbits(128))), "store": "machine_archive",
+            "folder": "C:\\ProgramData\\Microsoft\\Windows\\WER\\ReportArchive\\AppCrash_app.exe_%d" % n,
+            "loaded_modules": [], "loaded_modules_left_out": 0, "fault_file_found_by": None, "fault_file": None}
+
+
+def crash_section(reports):
+    return {"programs": [], "reports": reports, "more_reports": 0, "damaged": [], "more_damaged": 0,
+            "stores": []}
 
 
 def product(version):
@@ -144,6 +171,7 @@ def main():
     if args.files:
         widen(base, args.files)
     base["programs"] = [p for p in base.get("programs", []) if p["name"] != PRODUCT] + [product("2.5.0.0")]
+    base["crashes"] = crash_section([])
     os.makedirs(args.out, exist_ok=True)
     rnd = random.Random(args.seed)
     write_report(with_identity(base, "GOOD-PC", rnd), os.path.join(args.out, "good.json"))
