@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "compare/report_load.h"
+#include "compare/report_table.h"
 #include "privacy/redactor.h"
 #include "sections/crash_info/crash_info.h"
 #include "sections/crash_info/crash_info_json.h"
@@ -197,6 +199,44 @@ TEST(CrashInfoSection, RedactionMasksProfilePathsInEveryFieldAndKeepsTheFacts) {
     EXPECT_NE(text.find("3.4.2.10"), std::string::npos);
     EXPECT_NE(json.find("\"0xC0000005\""), std::string::npos);
     EXPECT_NE(json.find("\"program_folder\""), std::string::npos);
+}
+
+// The printed section read back as wzcompare reads it: a row per crash,
+// the faulting module and its version at the crash where the fleet's
+// query looks for them, a module without a version and a .NET type kept.
+TEST(CrashInfoSection, PrintedCrashesReadBackAsARowEach) {
+    FakeDisk disk;
+    disk.versions[WIDE_TEXT("C:\\Program Files\\App\\core.dll")] = WIDE_TEXT("3.4.2.10");
+    CrashReport net = core_crash(1);
+    net.report_id.clear();
+    net.program = WIDE_TEXT("tool, v2.exe");
+    net.fault_module = WIDE_TEXT("Fabrikam.Core, version 2");
+    net.fault_module_version.clear();
+    net.exception_code.reset();
+    net.exception_type = WIDE_TEXT("System.InvalidOperationException");
+    CrashInfoReport section = section_of({core_crash(2), net}, disk);
+    section.more_crashes = 7;
+    std::string text = "VO Deze v1.0.3.1\n\nCreated  : 2026-12-13 04:08\n\n" + crash_info_text(section);
+    ReportRecord report;
+    std::string error;
+    ASSERT_TRUE(load_report(text, &report, &error)) << error;
+    EXPECT_TRUE(report.other_lines.empty()) << report.other_lines.front();
+    ASSERT_TRUE(report.crashes);
+    EXPECT_EQ(report.crashes->more_crashes, 7u);
+    ASSERT_EQ(report.crashes->crashes.size(), 2u);
+    EXPECT_EQ(report.crashes->crashes[0].fault_file->file_version, "3.4.2.10");
+    std::vector<TableRow> rows = table_rows(report, "pc7");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].section, "crashes");
+    EXPECT_EQ(rows[0].entry, "core.dll");
+    EXPECT_EQ(rows[0].file_version, "3.4.1.7");
+    EXPECT_EQ(rows[0].description, "app.exe 3.4.2.10");
+    EXPECT_EQ(rows[0].path, "C:\\Program Files\\App\\app.exe");
+    EXPECT_EQ(rows[0].state, "0xC0000005 (access violation)");
+    EXPECT_EQ(rows[1].entry, "Fabrikam.Core, version 2");
+    EXPECT_FALSE(rows[1].file_version);
+    EXPECT_EQ(rows[1].description, "tool, v2.exe 3.4.2.10");
+    EXPECT_EQ(rows[1].state, "System.InvalidOperationException");
 }
 
 }  // namespace

@@ -112,6 +112,10 @@ void compare_crash_info(const ReportRecord& a, const ReportRecord& b, ChangeList
         return;
     }
     compare_crashes(*a.crashes, *b.crashes, out);
+    // How many older ones the limit left out: more of them is more crashes.
+    auto count = [](std::size_t n) { return n > 0 ? ChangeValue(change_number(static_cast<long long>(n))) : ChangeValue(); };
+    out.add("", "more crash reports", count(a.crashes->more_crashes), count(b.crashes->more_crashes));
+    out.add("", "more damaged reports", count(a.crashes->more_damaged), count(b.crashes->more_damaged));
 }
 
 std::string crash_change_line(const ReportChange& c) {
