@@ -10,6 +10,12 @@
 # differences of "with" from "without".
 # MODULES (100) sets each report's loaded modules: 5000 makes reports of
 # nearly 1 MiB, the most the reader keeps of each (the worst case of memory).
+# Then wzinfo itself over the same tree, RUNS times each: wzinfo_x64.bin
+# with crashes=1 (and json=1 with it, the loaded modules of every kept
+# report in wzresult.json) against the same configuration without it, in
+# a prefix of its own (build/bench/crash_prefix, made on first use) whose
+# program data folder's WER folder is the tree: the program finds the
+# stores through the known-folder API, as on a customer's machine.
 #   bench/crash_reports.sh [RUNS] [COUNT] [MODULES]    (after scripts/build.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -75,3 +81,35 @@ for mode in without list with; do
 done
 echo "with - without: $(( $(median "${ms[with]}" | cut -d. -f1) - $(median "${ms[without]}" | cut -d. -f1) )) ms," \
   "$(( ($(median "${kib[with]}" | cut -d. -f1) - $(median "${kib[without]}" | cut -d. -f1)) )) KiB of peak memory"
+
+bench_prefix="$root/build/bench/crash_prefix"
+if [ ! -f "$bench_prefix/system.reg" ]; then
+  mkdir -p "$(dirname "$bench_prefix")"
+  WINEPREFIX="$bench_prefix" WINEARCH=win64 wineboot -i </dev/null >/dev/null 2>&1
+fi
+wer="$bench_prefix/drive_c/ProgramData/Microsoft/Windows/WER"
+mkdir -p "$(dirname "$wer")"
+rm -rf "$wer"
+ln -s "$tree/Microsoft/Windows/WER" "$wer"
+WINEPREFIX="$bench_prefix" wineserver -p </dev/null >/dev/null 2>&1 || true
+work=$(mktemp -d)
+trap 'rm -rf "$work"; WINEPREFIX="$bench_prefix" wineserver -k 2>/dev/null || true; tests/e2e/wine_prefix.sh stop plain' EXIT
+cp "$root/build/dist/wzinfo_x64.bin" "$work/"
+declare -A wz_ms=() wz_kib=()
+for _ in $(seq 1 "$runs"); do
+  for mode in off on; do
+    printf '[general]\r\npause=0\r\njson=1\r\ncrashes=%s\r\n' "$([ $mode = on ] && echo 1 || echo 0)" >"$work/wzinfo.ini"
+    out=$(python3 bench/own_peak.py wzinfo_x64.bin "cd '$work' && WINEPREFIX='$bench_prefix' wine wzinfo_x64.bin </dev/null >/dev/null 2>&1")
+    read -r wall peak _ <<<"$out"
+    wz_ms[$mode]+="$wall "
+    wz_kib[$mode]+="$peak "
+  done
+done
+echo "wzinfo_x64.bin with crashes=1: $(grep -c '^Crash at ' "$work/wzresult.txt") crashes listed," \
+  "$(grep -c '^Damaged report ' "$work/wzresult.txt") damaged, $(grep -a ' more crash reports' "$work/wzresult.txt" | tr -d '\r')"
+for mode in off on; do
+  printf 'crashes=%-3s wall %6s ms  peak %8s KiB   (runs: %s)\n' "$([ $mode = on ] && echo 1 || echo 0)" \
+    "$(median "${wz_ms[$mode]}")" "$(median "${wz_kib[$mode]}")" "${wz_ms[$mode]% }"
+done
+echo "crashes=1 - crashes=0: $(( $(median "${wz_ms[on]}" | cut -d. -f1) - $(median "${wz_ms[off]}" | cut -d. -f1) )) ms," \
+  "$(( ($(median "${wz_kib[on]}" | cut -d. -f1) - $(median "${wz_kib[off]}" | cut -d. -f1)) )) KiB of peak memory"

@@ -338,4 +338,32 @@ TEST(ReadConfig, DependenciesKeepEachLineWhole) {
     free_config(&none);
 }
 
+// crashes=1 is a switch as the others are; [crashes] names programs, each
+// line whole, a name beyond the code page exact in a marked file.
+TEST(ReadConfig, CrashSwitchAndProgramList) {
+    const struct {
+        const char* lines;
+        bool on;
+    } switches[] = {{"crashes=1", true}, {"Crashes=1", true}, {"crashes = 1", false}, {"crashes=0", false},
+                    {"crashes=1\ncrashes=0", false}, {"crash=1", false}};
+    for (const auto& c : switches) {
+        RunConfig config;
+        read_file_bytes(&config, std::string("[general]\n") + c.lines + "\n");
+        EXPECT_EQ(config.crashes, c.on) << c.lines;
+        free_config(&config);
+    }
+    using Wide = std::vector<std::u16string>;
+    RunConfig plain;
+    read_file_bytes(&plain, "[general]\npause=0\n[CRASHES]\napp.exe\nMy Tool.EXE\ncrashes=1\n[files]\nx.dll\n");
+    EXPECT_EQ(plain.crash_programs, (Wide{u"app.exe", u"My Tool.EXE", u"crashes=1"}));
+    EXPECT_FALSE(plain.crashes);
+    EXPECT_EQ(lines_of(plain.files), Lines{"x.dll"});
+    free_config(&plain);
+    RunConfig marked;
+    read_file_bytes(&marked, utf16le(u"[general]\r\ncrashes=1\r\n[crashes]\r\n\u043E\u0442\u0447\u0451\u0442.exe\r\n"));
+    EXPECT_TRUE(marked.crashes);
+    EXPECT_EQ(marked.crash_programs, Wide{u"\u043E\u0442\u0447\u0451\u0442.exe"});
+    free_config(&marked);
+}
+
 }  // namespace
