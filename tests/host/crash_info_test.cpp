@@ -190,8 +190,8 @@ TEST(CrashInfoSection, RedactionMasksProfilePathsInEveryFieldAndKeepsTheFacts) {
     report.damaged.push_back(DamagedReport{ReportStore::user_archive, WIDE_TEXT("C:\\Users\\irina\\W\\a"),
                                            ReportDamage::not_utf16, 0});
     redact_crash_info(redactor, &report);
-    std::string json = crash_info_json(report).dump();
     std::string text = crash_info_text(report);
+    std::string json = crash_info_json(&report).dump();
     for (const std::string& shown : {json, text}) {
         EXPECT_EQ(shown.find("irina"), std::string::npos) << shown;
         EXPECT_EQ(shown.find("PC-7"), std::string::npos) << shown;

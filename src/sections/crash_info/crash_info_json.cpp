@@ -9,11 +9,12 @@ namespace {
 // A fact the report did not give is null.
 Json crash_text_json(const WideText& text) { return text.empty() ? Json(nullptr) : Json(wide_to_utf8(text)); }
 
-Json crash_report_json(const CrashEntry& entry) {
-    const CrashReport& r = entry.report;
+Json crash_report_json(CrashEntry& entry) {
+    CrashReport& r = entry.report;
     const ExceptionName* name = r.exception_code ? exception_name(*r.exception_code) : nullptr;
     Json modules = Json::array();
     for (const WideText& path : r.loaded_modules) modules.push_back(wide_to_utf8(path));
+    std::vector<WideText>().swap(r.loaded_modules);
     const char* source = fault_file_source_name(entry.source);
     return {{"time", utc_iso_text(r.time_utc)},
             {"event_time", r.event_ticks},
@@ -41,11 +42,12 @@ Json crash_report_json(const CrashEntry& entry) {
 
 }  // namespace
 
-Json crash_info_json(const CrashInfoReport& report) {
+Json crash_info_json(CrashInfoReport* taken) {
+    CrashInfoReport& report = *taken;
     Json programs = Json::array();
     for (const WideText& program : report.programs) programs.push_back(wide_to_utf8(program));
     Json crashes = Json::array();
-    for (const CrashEntry& entry : report.crashes) crashes.push_back(crash_report_json(entry));
+    for (CrashEntry& entry : report.crashes) crashes.push_back(crash_report_json(entry));
     Json damaged = Json::array();
     for (const DamagedReport& d : report.damaged)
         damaged.push_back({{"folder", wide_to_utf8(d.folder)},

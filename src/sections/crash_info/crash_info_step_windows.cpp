@@ -37,5 +37,5 @@ void report_crash_info(ReportRun& run) {
         system_upper_case().data());
     if (run.redactor) redact_crash_info(*run.redactor, &report);
     report_print("%s", crash_info_text(report).c_str());
-    to_json_report(run, [&](JsonStream* stream) { json_stream_member(stream, "crashes", crash_info_json(report)); });
+    to_json_report(run, [&](JsonStream* stream) { json_stream_member(stream, "crashes", crash_info_json(&report)); });
 }
