@@ -111,7 +111,8 @@ struct MadeCrashReports {
     std::vector<pfs::path> folders;
     MadeCrashReports() {
         // A run killed before its clean-up leaves its folders behind.
-        for (CrashStore s : {machine_archive, machine_queue, user_archive, user_queue}) pfs::remove_all(store_folder(s));
+        for (CrashStore s : {machine_archive, machine_queue, user_archive, user_queue})
+            pfs::remove_all(store_folder(s));
     }
     ~MadeCrashReports() {
         for (const pfs::path& folder : folders) pfs::remove_all(folder);
@@ -178,13 +179,15 @@ TEST(CrashInfoReport, EveryFactOfEveryStoreByEveryProgram) {
                   "0", "", {}, true};
     Crash no_type = missing;
     no_type.with_event_type = false;
-    const std::string damaged[][3] = {
-        {"AppCrash_cut.exe_1", "cut short", "Report.wer is cut short"},
-        {"AppCrash_ascii.exe_1", "", "Report.wer is not UTF-16 text"},
-        {"AppCrash_notype.exe_1", "", "Report.wer names no event type"},
-        {"AppCrash_huge.exe_1", "", "Report.wer is larger than 1 MiB"},
-        {"AppCrash_empty.exe_1", "", "no Report.wer in the folder"},
+    // Each damaged folder, and the reason the section gives for it.
+    const std::string damaged[][2] = {
+        {"AppCrash_cut.exe_1", "Report.wer is cut short"},
+        {"AppCrash_ascii.exe_1", "Report.wer is not UTF-16 text"},
+        {"AppCrash_notype.exe_1", "Report.wer names no event type"},
+        {"AppCrash_huge.exe_1", "Report.wer is larger than 1 MiB"},
+        {"AppCrash_empty.exe_1", "no Report.wer in the folder"},
     };
+    const std::string machine = crash_first_line(in_crash_prefix("wine cmd /c echo %ProgramData%"));
     for (const CrashRun& r : CRASH_RUNS) {
         RunFolder folder(crash_scenario("", r));
         std::string dir = folder.windows_path();
@@ -194,8 +197,7 @@ TEST(CrashInfoReport, EveryFactOfEveryStoreByEveryProgram) {
                            folder.path() + "/app" + bits + "/core.dll");
         }
         auto in_dir = [&](Crash c) {
-            for (std::string* text : {&c.path, &c.program})
-                *text = crash_replace_dir(*text, dir);
+            c.path = crash_replace_dir(c.path, dir);
             for (std::string& path : c.loaded) path = crash_replace_dir(path, dir);
             return wer_bytes(c);
         };
@@ -213,7 +215,6 @@ TEST(CrashInfoReport, EveryFactOfEveryStoreByEveryProgram) {
         ToolRun run = run_crashes(folder, r);
         ASSERT_EQ(run.exit_code, 0) << r.label << "\n" << run.wine_log;
         std::string shown = crash_section_of(run.report);
-        std::string machine = crash_replace_dir(crash_first_line(in_crash_prefix("wine cmd /c echo %ProgramData%")), "");
         std::string expected = crash_crlf(crash_replace_dir(
             "Crash info\n\n"
             "Crash at 2024-03-05 14:22:31 UTC (APPCRASH)\n"
@@ -239,7 +240,7 @@ TEST(CrashInfoReport, EveryFactOfEveryStoreByEveryProgram) {
                                   "gone.dll\n")),
                   std::string::npos) << r.label;
         for (const auto& d : damaged)
-            EXPECT_NE(shown.find(crash_crlf("\\AppCrash_" + d[0].substr(9) + "\n    reason    : " + d[2] + "\n")),
+            EXPECT_NE(shown.find(crash_crlf("\\AppCrash_" + d[0].substr(9) + "\n    reason    : " + d[1] + "\n")),
                       std::string::npos) << r.label << " " << d[0] << "\n" << shown;
         // The section is the report's last.
         EXPECT_EQ(shown.substr(shown.size() - 4), "\r\n\r\n") << r.label;
@@ -257,6 +258,7 @@ TEST(CrashInfoReport, EveryFactOfEveryStoreByEveryProgram) {
         EXPECT_EQ(first["fault_file"]["file_version"], "3.4.2.10") << r.label;
         EXPECT_EQ(first["fault_module_version"], "3.4.1.7") << r.label;
         EXPECT_EQ(first["exception_symbol"], "STATUS_ACCESS_VIOLATION") << r.label;
+        EXPECT_EQ(first["loaded_modules"].size(), 3u) << r.label;
         const nlohmann::ordered_json& second = crashes["reports"][1];
         EXPECT_EQ(second["program"], "отчёт.exe") << r.label;
         EXPECT_EQ(second["store"], "user_archive") << r.label;
@@ -297,10 +299,11 @@ TEST(CrashInfoReport, LimitFilterEmptyStoresRedactionAndSystemModules) {
         {"the real System32 by the 64-bit program", 0, true, "hashes=1\r\n", &CRASH_RUNS[2],
          {"C:\\windows\\SYSTEM32\\kernelbase.dll"}, {}},
     };
-    std::string profile = crash_replace_dir(crash_first_line(in_crash_prefix("wine cmd /c echo %USERPROFILE%")), "");
+    std::string profile = crash_first_line(in_crash_prefix("wine cmd /c echo %USERPROFILE%"));
     // winepath is a 32-bit program: a path into System32 would reach SysWOW64.
     std::string kernelbase =
-        (pfs::path(crash_first_line(in_crash_prefix("winepath -u 'C:\\windows'"))) / "system32/kernelbase.dll").string();
+        (pfs::path(crash_first_line(in_crash_prefix("winepath -u 'C:\\windows'"))) / "system32/kernelbase.dll")
+            .string();
     std::string kernelbase_hash = sha256sum_of(kernelbase);
     ASSERT_EQ(kernelbase_hash.size(), 64u) << kernelbase;
     for (const Case& c : cases) {

@@ -12,7 +12,8 @@ namespace {
 
 // "2024-03-05T14:22:31Z" in the text's words, "2024-03-05 14:22:31 UTC".
 std::string crash_time_text(std::string iso) {
-    if (iso.size() == 20 && iso[10] == 'T' && iso[19] == 'Z') return iso.substr(0, 10) + " " + iso.substr(11, 8) + " UTC";
+    if (iso.size() == 20 && iso[10] == 'T' && iso[19] == 'Z')
+        return iso.substr(0, 10) + " " + iso.substr(11, 8) + " UTC";
     return iso;
 }
 
@@ -85,7 +86,8 @@ void compare_crashes(const CrashInfoReadBack& a, const CrashInfoReadBack& b, Cha
                     y ? ChangeValue(crash_summary(*y)) : ChangeValue());
             return;
         }
-        if (x->fault_file && y->fault_file && name_in_upper_case(x->fault_file->path) == name_in_upper_case(y->fault_file->path))
+        if (x->fault_file && y->fault_file &&
+            name_in_upper_case(x->fault_file->path) == name_in_upper_case(y->fault_file->path))
             compare_file(*x->fault_file, *y->fault_file, subject, "module now ", out);
         else
             out.add(subject, "module now", fault_file_text(*x), fault_file_text(*y));
@@ -113,7 +115,9 @@ void compare_crash_info(const ReportRecord& a, const ReportRecord& b, ChangeList
     }
     compare_crashes(*a.crashes, *b.crashes, out);
     // How many older ones the limit left out: more of them is more crashes.
-    auto count = [](std::size_t n) { return n > 0 ? ChangeValue(change_number(static_cast<long long>(n))) : ChangeValue(); };
+    auto count = [](std::size_t n) {
+        return n > 0 ? ChangeValue(change_number(static_cast<long long>(n))) : ChangeValue();
+    };
     out.add("", "more crash reports", count(a.crashes->more_crashes), count(b.crashes->more_crashes));
     out.add("", "more damaged reports", count(a.crashes->more_damaged), count(b.crashes->more_damaged));
 }
