@@ -24,8 +24,6 @@ public:
         if (old_value && new_value) order = version_order(*old_value, *new_value);
         changes_->push_back({section_, subject, field, old_value, new_value, order});
     }
-    // Where a comparison hands changes made elsewhere.
-    std::vector<ReportChange>* changes() { return changes_; }
 
 private:
     std::vector<ReportChange>* changes_;

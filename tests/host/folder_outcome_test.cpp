@@ -111,11 +111,13 @@ TEST(FolderOutcome, CompareShowsOnlyWhatBothReportsTell) {
     other.folder_scans->front().outcome = "no match";
     other.folder_scans->front().hits = 0;
     std::vector<ReportChange> changes;
-    compare_folder_outcomes(json_report, text_report, &changes);
-    compare_folder_outcomes(text_report, json_report, &changes);
-    compare_folder_outcomes(json_report, json_report, &changes);
+    ChangeList out(&changes);
+    out.section("folders");
+    compare_folder_outcomes(json_report, text_report, out);
+    compare_folder_outcomes(text_report, json_report, out);
+    compare_folder_outcomes(json_report, json_report, out);
     EXPECT_TRUE(changes.empty());
-    compare_folder_outcomes(json_report, other, &changes);
+    compare_folder_outcomes(json_report, other, out);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].section, "folders");
     EXPECT_EQ(changes[0].subject, "C:\\App=*.dll");

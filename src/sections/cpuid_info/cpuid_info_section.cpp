@@ -174,14 +174,12 @@ std::vector<CpuidLine> parse_cpuid_dump(const std::vector<std::string>& lines) {
 }
 
 const ReportSection& cpuid_info_section() {
-    static const ReportSection section = [] {
-        ReportSection s;
-        s.change_headings = {{"cpuid", "CPUID info", cpuid_change_line}};
-        s.text_heading = CPUID_HEADING.data();
-        s.read_text = read_cpuid_text;
-        s.read_json = read_cpuid_json;
-        s.compare = compare_cpuid;
-        return s;
-    }();
+    static const ReportSection section{
+        .change_headings = {{"cpuid", "CPUID info", cpuid_change_line}},
+        .text_heading = CPUID_HEADING.data(),
+        .read_text = read_cpuid_text,
+        .read_json = read_cpuid_json,
+        .compare = compare_cpuid,
+    };
     return section;
 }

@@ -124,16 +124,14 @@ std::string dependency_change_line(const ReportChange& c) {
 }  // namespace
 
 const ReportSection& dependency_info_section() {
-    static const ReportSection section = [] {
-        ReportSection s;
-        s.change_headings = {{"dependencies", "Dependency info", dependency_change_line}};
-        s.text_heading = DEPENDENCY_INFO_HEADING;
-        s.read_text = read_dependency_info_text;
-        s.read_json = read_dependency_info_json;
-        s.compare = compare_dependency_info;
-        s.add_table_rows = add_dependency_rows;
-        s.visit_texts = visit_dependency_texts;
-        return s;
-    }();
+    static const ReportSection section{
+        .change_headings = {{"dependencies", "Dependency info", dependency_change_line}},
+        .text_heading = DEPENDENCY_INFO_HEADING,
+        .read_text = read_dependency_info_text,
+        .read_json = read_dependency_info_json,
+        .compare = compare_dependency_info,
+        .add_table_rows = add_dependency_rows,
+        .visit_texts = visit_dependency_texts,
+    };
     return section;
 }

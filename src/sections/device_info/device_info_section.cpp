@@ -204,17 +204,15 @@ void visit_device_info_texts(ReportRecord* report, const ReportTextVisit& visit)
 }  // namespace
 
 const ReportSection& device_info_section() {
-    static const ReportSection section = [] {
-        ReportSection s;
-        s.change_headings = {{"devices", "Device info", device_change_line}};
-        s.text_heading = DEVICE_INFO_HEADING.data();
-        s.read_text = read_device_info_text;
-        s.json_list = "devices";
-        s.read_json_entry = read_device_entry;
-        s.compare = compare_devices;
-        s.add_table_rows = add_device_info_rows;
-        s.visit_texts = visit_device_info_texts;
-        return s;
-    }();
+    static const ReportSection section{
+        .change_headings = {{"devices", "Device info", device_change_line}},
+        .text_heading = DEVICE_INFO_HEADING.data(),
+        .read_text = read_device_info_text,
+        .json_list = "devices",
+        .read_json_entry = read_device_entry,
+        .compare = compare_devices,
+        .add_table_rows = add_device_info_rows,
+        .visit_texts = visit_device_info_texts,
+    };
     return section;
 }

@@ -118,7 +118,7 @@ void compare_file_info(const ReportRecord& a, const ReportRecord& b, ChangeList&
     out.section("files");
     compare_file_list(a.files, b.files, out);
     out.section("folders");
-    compare_folder_outcomes(a, b, out.changes());
+    compare_folder_outcomes(a, b, out);
     compare_file_list(a.folders, b.folders, out);
 }
 
@@ -147,18 +147,16 @@ void visit_file_info_texts(ReportRecord* report, const ReportTextVisit& visit) {
 }  // namespace
 
 const ReportSection& file_info_section() {
-    static const ReportSection section = [] {
-        ReportSection s;
-        s.change_headings = {{"files", "File info", file_change_line}, {"folders", "Folder info", file_change_line}};
-        s.text_heading = FILE_INFO_HEADING.data();
-        s.read_text = read_file_info_text;
-        s.read_json = read_file_info_json;
-        s.json_list = "files";
-        s.read_json_entry = read_file_entry;
-        s.compare = compare_file_info;
-        s.add_table_rows = add_file_info_rows;
-        s.visit_texts = visit_file_info_texts;
-        return s;
-    }();
+    static const ReportSection section{
+        .change_headings = {{"files", "File info", file_change_line}, {"folders", "Folder info", file_change_line}},
+        .text_heading = FILE_INFO_HEADING.data(),
+        .read_text = read_file_info_text,
+        .read_json = read_file_info_json,
+        .json_list = "files",
+        .read_json_entry = read_file_entry,
+        .compare = compare_file_info,
+        .add_table_rows = add_file_info_rows,
+        .visit_texts = visit_file_info_texts,
+    };
     return section;
 }

@@ -7,15 +7,12 @@ std::string folder_outcome_text(const FolderScanOutcome& scan) {
     return scan.outcome + ", " + std::to_string(scan.hits) + (scan.hits == 1 ? " file" : " files");
 }
 
-void compare_folder_outcomes(const ReportRecord& a, const ReportRecord& b, std::vector<ReportChange>* changes) {
+void compare_folder_outcomes(const ReportRecord& a, const ReportRecord& b, ChangeList& out) {
     if (!a.folder_scans || !b.folder_scans) return;
     const std::vector<FolderScanOutcome>& old_scans = *a.folder_scans;
     const std::vector<FolderScanOutcome>& new_scans = *b.folder_scans;
     // A configuration holds a few [folders] lines: a plain search pairs them.
     std::vector<bool> paired(new_scans.size(), false);
-    auto add = [&](const std::string& entry, std::optional<std::string> old_value, std::optional<std::string> new_value) {
-        if (old_value != new_value) changes->push_back({"folders", entry, "outcome", old_value, new_value, std::nullopt});
-    };
     for (const FolderScanOutcome& x : old_scans) {
         std::optional<std::string> now;
         for (std::size_t j = 0; j < new_scans.size(); ++j) {
@@ -24,8 +21,8 @@ void compare_folder_outcomes(const ReportRecord& a, const ReportRecord& b, std::
             now = folder_outcome_text(new_scans[j]);
             break;
         }
-        add(x.entry, folder_outcome_text(x), now);
+        out.add(x.entry, "outcome", folder_outcome_text(x), now);
     }
     for (std::size_t j = 0; j < new_scans.size(); ++j)
-        if (!paired[j]) add(new_scans[j].entry, std::nullopt, folder_outcome_text(new_scans[j]));
+        if (!paired[j]) out.add(new_scans[j].entry, "outcome", std::nullopt, folder_outcome_text(new_scans[j]));
 }

@@ -145,16 +145,14 @@ void visit_installed_program_texts(ReportRecord* report, const ReportTextVisit& 
 }  // namespace
 
 const ReportSection& installed_programs_section() {
-    static const ReportSection section = [] {
-        ReportSection s;
-        s.change_headings = {{"programs", "Installed programs", program_change_line}};
-        s.text_heading = INSTALLED_PROGRAMS_HEADING.data();
-        s.read_text = read_installed_programs_text;
-        s.read_json = read_installed_programs_json;
-        s.compare = compare_installed_programs;
-        s.add_table_rows = add_installed_program_rows;
-        s.visit_texts = visit_installed_program_texts;
-        return s;
-    }();
+    static const ReportSection section{
+        .change_headings = {{"programs", "Installed programs", program_change_line}},
+        .text_heading = INSTALLED_PROGRAMS_HEADING.data(),
+        .read_text = read_installed_programs_text,
+        .read_json = read_installed_programs_json,
+        .compare = compare_installed_programs,
+        .add_table_rows = add_installed_program_rows,
+        .visit_texts = visit_installed_program_texts,
+    };
     return section;
 }

@@ -122,16 +122,14 @@ void visit_problem_device_texts(ReportRecord* report, const ReportTextVisit& vis
 }  // namespace
 
 const ReportSection& problem_devices_section() {
-    static const ReportSection section = [] {
-        ReportSection s;
-        s.change_headings = {{"problem_devices", "Problem device info", device_change_line}};
-        s.text_heading = PROBLEM_DEVICES_HEADING.data();
-        s.read_text = read_problem_devices_text;
-        s.read_json = read_problem_devices_json;
-        s.compare = compare_problem_devices;
-        s.add_table_rows = add_problem_device_rows;
-        s.visit_texts = visit_problem_device_texts;
-        return s;
-    }();
+    static const ReportSection section{
+        .change_headings = {{"problem_devices", "Problem device info", device_change_line}},
+        .text_heading = PROBLEM_DEVICES_HEADING.data(),
+        .read_text = read_problem_devices_text,
+        .read_json = read_problem_devices_json,
+        .compare = compare_problem_devices,
+        .add_table_rows = add_problem_device_rows,
+        .visit_texts = visit_problem_device_texts,
+    };
     return section;
 }

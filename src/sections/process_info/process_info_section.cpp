@@ -164,16 +164,14 @@ void visit_process_texts(ReportRecord* report, const ReportTextVisit& visit) {
 }  // namespace
 
 const ReportSection& process_info_section() {
-    static const ReportSection section = [] {
-        ReportSection s;
-        s.change_headings = {{"processes", "Process info", process_change_line}};
-        s.text_heading = PROCESS_INFO_HEADING.data();
-        s.read_text = read_process_info_text;
-        s.read_json = read_process_info_json;
-        s.compare = compare_process_info;
-        s.add_table_rows = add_process_rows;
-        s.visit_texts = visit_process_texts;
-        return s;
-    }();
+    static const ReportSection section{
+        .change_headings = {{"processes", "Process info", process_change_line}},
+        .text_heading = PROCESS_INFO_HEADING.data(),
+        .read_text = read_process_info_text,
+        .read_json = read_process_info_json,
+        .compare = compare_process_info,
+        .add_table_rows = add_process_rows,
+        .visit_texts = visit_process_texts,
+    };
     return section;
 }

@@ -83,14 +83,12 @@ void visit_header_texts(ReportRecord* report, const ReportTextVisit& visit) {
 }  // namespace
 
 const ReportSection& report_header_section() {
-    static const ReportSection section = [] {
-        ReportSection s;
-        s.change_headings = {{"report", "Report", nullptr}};
-        s.read_text = read_header_text;
-        s.read_json = read_header_json;
-        s.compare = compare_header;
-        s.visit_texts = visit_header_texts;
-        return s;
-    }();
+    static const ReportSection section{
+        .change_headings = {{"report", "Report", nullptr}},
+        .read_text = read_header_text,
+        .read_json = read_header_json,
+        .compare = compare_header,
+        .visit_texts = visit_header_texts,
+    };
     return section;
 }

@@ -193,16 +193,14 @@ bool read_system_fact(std::string_view line, SystemDetailsRecord* details) {
 }
 
 const ReportSection& system_details_section() {
-    static const ReportSection section = [] {
-        ReportSection s;
-        s.change_headings = {{"system_details", "System details", nullptr}};
-        s.text_heading = SYSTEM_DETAILS_HEADING.data();
-        s.read_text = read_system_details_text;
-        s.read_json = read_system_details_json;
-        s.compare = compare_system_details;
-        s.visit_texts = visit_system_details_texts;
-        s.stated_code_page = code_page_stated;
-        return s;
-    }();
+    static const ReportSection section{
+        .change_headings = {{"system_details", "System details", nullptr}},
+        .text_heading = SYSTEM_DETAILS_HEADING.data(),
+        .read_text = read_system_details_text,
+        .read_json = read_system_details_json,
+        .compare = compare_system_details,
+        .visit_texts = visit_system_details_texts,
+        .stated_code_page = code_page_stated,
+    };
     return section;
 }

@@ -138,14 +138,12 @@ void compare_system(const ReportRecord& a, const ReportRecord& b, ChangeList& ou
 }  // namespace
 
 const ReportSection& windows_info_section() {
-    static const ReportSection section = [] {
-        ReportSection s;
-        s.change_headings = {{"system", "Windows info", nullptr}};
-        s.text_heading = "Windows info";
-        s.read_text = read_windows_info_text;
-        s.read_json = read_windows_info_json;
-        s.compare = compare_system;
-        return s;
-    }();
+    static const ReportSection section{
+        .change_headings = {{"system", "Windows info", nullptr}},
+        .text_heading = "Windows info",
+        .read_text = read_windows_info_text,
+        .read_json = read_windows_info_json,
+        .compare = compare_system,
+    };
     return section;
 }
