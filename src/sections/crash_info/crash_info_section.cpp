@@ -161,16 +161,14 @@ void visit_crash_texts(ReportRecord* report, const ReportTextVisit& visit) {
 }  // namespace
 
 const ReportSection& crash_info_section() {
-    static const ReportSection section = [] {
-        ReportSection s;
-        s.change_headings = {{"crashes", "Crash info", crash_change_line}};
-        s.text_heading = CRASH_INFO_HEADING.data();
-        s.read_text = read_crash_info_text;
-        s.read_json = read_crash_info_json;
-        s.compare = compare_crash_info;
-        s.add_table_rows = add_crash_rows;
-        s.visit_texts = visit_crash_texts;
-        return s;
-    }();
+    static const ReportSection section{
+        .change_headings = {{"crashes", "Crash info", crash_change_line}},
+        .text_heading = CRASH_INFO_HEADING.data(),
+        .read_text = read_crash_info_text,
+        .read_json = read_crash_info_json,
+        .compare = compare_crash_info,
+        .add_table_rows = add_crash_rows,
+        .visit_texts = visit_crash_texts,
+    };
     return section;
 }
