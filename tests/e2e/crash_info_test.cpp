@@ -167,7 +167,7 @@ Scenario crash_scenario(const std::string& config, const CrashRun& r) {
 // layout that every run reads: the 64-bit program's core.dll is among its
 // loaded modules, the 32-bit one's only in its folder, and both files are
 // 3.4.2.10 now where the reports say 3.4.1.7.
-TEST(CrashInfoReport, EveryFactOfEveryStoreByEveryProgram) {
+void every_fact_of_every_store_by_every_program() {
     MadeCrashReports made;
     Crash x64{"APPCRASH", 1709648551, "crashy64.exe", "2.0.0.1", "{dir}\\app64\\crashy64.exe", "core.dll",
               "3.4.1.7", "c0000005", "000000000001a2b4", "5d3f1c7e-2b4a-4e8f-9a61-0c2d7b9e4f10", {}, true};
@@ -274,7 +274,7 @@ TEST(CrashInfoReport, EveryFactOfEveryStoreByEveryProgram) {
 
 // The limit, the program list, the empty stores, the masking and a 64-bit
 // program's system module, each against a layout of its own.
-TEST(CrashInfoReport, LimitFilterEmptyStoresRedactionAndSystemModules) {
+void limit_filter_empty_stores_redaction_and_system_modules() {
     struct Case {
         const char* name;
         int reports;          // crashes of app.exe, a day apart, in the user's archive
@@ -342,6 +342,17 @@ TEST(CrashInfoReport, LimitFilterEmptyStoresRedactionAndSystemModules) {
                                                                                                 << shown;
         EXPECT_EQ(schema_faults({folder.path() + "/wzresult.json"}), "") << c.name;
     }
+}
+
+// One test, not two: every layout empties the prefix's report stores
+// first, and CTest runs tests side by side.
+TEST(CrashInfoReport, ReportStoresOfAPrefixOfTheirOwn) {
+    {
+        SCOPED_TRACE("every fact of every store by every program");
+        every_fact_of_every_store_by_every_program();
+    }
+    SCOPED_TRACE("the limit, the program list, empty stores, masking, system modules");
+    limit_filter_empty_stores_redaction_and_system_modules();
 }
 
 }  // namespace
