@@ -65,20 +65,24 @@ struct Resolver {
                                        bool delay) {
         if (auto it = loaded.find(key); it != loaded.end()) return it->second;
         MissingImport missing;
-        missing.importer = out->modules[importer].path;
-        missing.dll = dll;
-        missing.delay = delay;
         ResolvedModule module;
         module.name = dll;
         module.delay = delay;
-        module.first_importer = missing.importer;
+        module.first_importer = out->modules[importer].path;
+        // Filled in only for a DLL that is not found.
+        auto add_missing_dll = [&] {
+            missing.importer = module.first_importer;
+            missing.dll = dll;
+            missing.delay = delay;
+            add_missing(std::move(missing));
+        };
         std::string name = dll;
         if (port.api_sets && is_api_set_name(dll)) {
             std::string host;
-            ApiSetResolution r = resolve_api_set(*port.api_sets, dll, file_name_of(missing.importer), &host);
+            ApiSetResolution r = resolve_api_set(*port.api_sets, dll, file_name_of(module.first_importer), &host);
             if (r == ApiSetResolution::no_host) {
                 missing.kind = MissingKind::api_set_without_host;
-                add_missing(std::move(missing));
+                add_missing_dll();
                 return std::nullopt;
             }
             if (r == ApiSetResolution::resolved) {
@@ -89,7 +93,7 @@ struct Resolver {
         }
         std::optional<std::size_t> found = locate(name, importer, module, missing);
         if (!found) {
-            add_missing(std::move(missing));
+            add_missing_dll();
             return std::nullopt;
         }
         loaded[key] = *found;
@@ -104,53 +108,66 @@ struct Resolver {
         return facts.manifest && facts.manifest_may_redirect;
     }
 
-    // A file the run has read already needs no look on disk.
-    bool exists(const std::string& path) {
+    // The facts of the file the search meets at `path`, or null when there
+    // is none. A file the run has read already needs no look on disk.
+    const ModuleFacts* existing(const std::string& path) {
         auto known = cache->modules.find(module_key(path, out->machine));
-        if (known != cache->modules.end() && known->second.readable) return true;
-        return port.file_exists(port.context, path, out->machine);
+        if (known != cache->modules.end() && known->second.readable) return &known->second;
+        if (!port.file_exists(port.context, path, out->machine)) return nullptr;
+        return &facts(path);
     }
 
     // Finds the file and adds it; fills `missing` when there is none.
     std::optional<std::size_t> locate(const std::string& name, std::size_t importer, ResolvedModule& module,
                                       MissingImport& missing) {
-        auto take = [&](const std::string& path, FoundBy how) {
+        auto take = [&](const std::string& path, FoundBy how, const ModuleFacts& file) {
             module.path = path;
             module.found_by = how;
             module.machine = out->machine;
-            module.import_problem = facts(path).imports.problem;
-            return add_module(std::move(module));
+            module.import_problem = file.imports.problem;
+            std::size_t index = add_module(std::move(module));
+            if (facts_by_module.size() <= index) facts_by_module.resize(index + 1, nullptr);
+            facts_by_module[index] = &file;
+            return index;
         };
         if (port.side_by_side && importer_may_redirect(importer)) {
             std::string path = port.side_by_side(port.context, module.first_importer, facts_of(importer).shared_context,
                                                  name, out->machine);
-            if (!path.empty()) return take(path, FoundBy::side_by_side);
+            if (!path.empty()) return take(path, FoundBy::side_by_side, facts(path));
         }
         if (port.known_dll) {
             std::string path = port.known_dll(port.context, name, out->machine);
-            if (!path.empty()) return take(path, FoundBy::known_dll);
+            if (!path.empty()) return take(path, FoundBy::known_dll, facts(path));
         }
-        for (const auto& [folder, how] : search_order) {
+        // The folders up to the one the search stopped at, for a DLL not found.
+        auto searched_through = [&](std::size_t last) {
+            for (std::size_t step = 0; step <= last && step < search_order.size(); ++step)
+                if (!search_order[step].first->empty()) missing.searched.push_back(*search_order[step].first);
+        };
+        for (std::size_t step = 0; step < search_order.size(); ++step) {
+            const auto& [folder, how] = search_order[step];
             if (folder->empty()) continue;
-            missing.searched.push_back(*folder);
             std::string path = *folder + "\\" + name;
-            if (!exists(path)) continue;
-            const ModuleFacts& file = facts(path);
-            if (!file.readable) {
+            const ModuleFacts* file = existing(path);
+            if (!file) continue;
+            if (!file->readable) {
+                searched_through(step);
                 missing.kind = MissingKind::not_readable;
                 missing.passed_over.push_back({path, 0});
                 return std::nullopt;
             }
-            if (file.image && file.machine == out->machine) {
+            if (file->image && file->machine == out->machine) {
                 module.passed_over = missing.passed_over;
-                return take(path, how);
+                return take(path, how, *file);
             }
-            missing.passed_over.push_back({path, file.image ? file.machine : std::uint16_t{0}});
+            missing.passed_over.push_back({path, file->image ? file->machine : std::uint16_t{0}});
             if (!port.skip_other_machine) {
+                searched_through(step);
                 missing.kind = MissingKind::other_machine;
                 return std::nullopt;
             }
         }
+        searched_through(search_order.size());
         missing.kind = MissingKind::dll;
         return std::nullopt;
     }
