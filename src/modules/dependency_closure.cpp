@@ -226,38 +226,6 @@ struct Resolver {
         add_missing(std::move(missing));
     }
 
-    // The functions of an import that the target does not export outright,
-    // worked out once per pair of files in the run.
-    const std::vector<OpenImport>& open_imports(ImportFollowed& followed, const ImportedModule& imported,
-                                                std::size_t target) {
-        const ModuleFacts* file = &facts_of(target);
-        for (const auto& [answered_by, open] : followed.open_by_file)
-            if (answered_by == file) return open;
-        std::vector<OpenImport> open;
-        for (std::uint32_t s = 0; s < imported.symbols.size(); ++s) {
-            ExportLookup lookup = find_export(file->exports, imported.symbols[s]);
-            if (lookup.match == ExportMatch::found) continue;
-            OpenImport item;
-            item.symbol = s;
-            if (lookup.match == ExportMatch::forwarded) item.forward = parse_forwarder(lookup.forwarder);
-            if (item.forward) item.forward_key = lower_ascii(item.forward->dll);
-            open.push_back(std::move(item));
-        }
-        followed.open_by_file.emplace_back(file, std::move(open));
-        return followed.open_by_file.back().second;
-    }
-
-    // The importer's imports as the run has met them, made on its first visit.
-    std::vector<ImportFollowed>& imports_followed(const ModuleFacts& file) {
-        std::vector<ImportFollowed>& followed = cache->imports_followed[&file];
-        if (followed.size() != file.imports.modules.size()) {
-            followed.resize(file.imports.modules.size());
-            for (std::size_t place = 0; place < followed.size(); ++place)
-                followed[place].dll_key = lower_ascii(file.imports.modules[place].dll);
-        }
-        return followed;
-    }
-
     enum class Imports { immediate, delayed, all };
 
     void visit(std::size_t index, Imports which, bool delay) {
@@ -271,7 +239,7 @@ struct Resolver {
             add_missing(std::move(missing));
         }
         // The cache's entries stay where they are while resolving adds others.
-        std::vector<ImportFollowed>& followed = imports_followed(file);
+        std::vector<ImportFollowed>& followed = imports_followed(cache, file);
         for (std::size_t place = 0; place < file.imports.modules.size(); ++place) {
             const ImportedModule& imported = file.imports.modules[place];
             if ((which == Imports::immediate && imported.delay) || (which == Imports::delayed && !imported.delay))
@@ -279,7 +247,7 @@ struct Resolver {
             bool needed_late = delay || imported.delay;
             auto target = resolve(imported.dll, followed[place].dll_key, index, needed_late);
             if (!target) continue;
-            for (const OpenImport& open : open_imports(followed[place], imported, *target))
+            for (const OpenImport& open : open_imports(&followed[place], imported, facts_of(*target)))
                 follow_open(*target, imported.symbols[open.symbol], open, index, needed_late);
         }
     }

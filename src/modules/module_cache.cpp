@@ -41,3 +41,31 @@ const ModuleFacts& module_facts(ModuleCache* cache, const ModulePort& port, cons
     if (!facts.readable) facts = ModuleFacts{};
     return cache->modules.emplace(std::move(key), std::move(facts)).first->second;
 }
+
+std::vector<ImportFollowed>& imports_followed(ModuleCache* cache, const ModuleFacts& importer) {
+    std::vector<ImportFollowed>& followed = cache->imports_followed[&importer];
+    if (followed.size() != importer.imports.modules.size()) {
+        followed.resize(importer.imports.modules.size());
+        for (std::size_t place = 0; place < followed.size(); ++place)
+            followed[place].dll_key = lower_ascii(importer.imports.modules[place].dll);
+    }
+    return followed;
+}
+
+const std::vector<OpenImport>& open_imports(ImportFollowed* followed, const ImportedModule& imported,
+                                            const ModuleFacts& file) {
+    for (const auto& [answered_by, open] : followed->open_by_file)
+        if (answered_by == &file) return open;
+    std::vector<OpenImport> open;
+    for (std::uint32_t s = 0; s < imported.symbols.size(); ++s) {
+        ExportLookup lookup = find_export(file.exports, imported.symbols[s]);
+        if (lookup.match == ExportMatch::found) continue;
+        OpenImport item;
+        item.symbol = s;
+        if (lookup.match == ExportMatch::forwarded) item.forward = parse_forwarder(lookup.forwarder);
+        if (item.forward) item.forward_key = lower_ascii(item.forward->dll);
+        open.push_back(std::move(item));
+    }
+    followed->open_by_file.emplace_back(&file, std::move(open));
+    return followed->open_by_file.back().second;
+}

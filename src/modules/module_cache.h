@@ -65,3 +65,11 @@ std::string module_key(const std::string& path, std::uint16_t machine);
 
 const ModuleFacts& module_facts(ModuleCache* cache, const ModulePort& port, const std::string& path,
                                 std::uint16_t machine);
+
+// The importer's imports as the run has met them, made on its first visit.
+std::vector<ImportFollowed>& imports_followed(ModuleCache* cache, const ModuleFacts& importer);
+
+// The functions of an import that `file` does not export outright, worked
+// out once per pair of files in the run.
+const std::vector<OpenImport>& open_imports(ImportFollowed* followed, const ImportedModule& imported,
+                                            const ModuleFacts& file);
