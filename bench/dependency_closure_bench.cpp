@@ -97,9 +97,11 @@ ModulePort timed_port(const ModulePort& real) {
     port.folders = [](void* c, std::uint16_t machine) {
         return timed(&port_times.folders, [&] { return port_times.real.folders(c, machine); });
     };
-    port.side_by_side = [](void* c, const std::string& importer, const std::string& dll, std::uint16_t machine) {
+    port.side_by_side = [](void* c, const std::string& importer, const std::string& shared, const std::string& dll,
+                           std::uint16_t machine) {
         ++port_times.side_by_side_calls;
-        return timed(&port_times.side_by_side, [&] { return port_times.real.side_by_side(c, importer, dll, machine); });
+        return timed(&port_times.side_by_side,
+                     [&] { return port_times.real.side_by_side(c, importer, shared, dll, machine); });
     };
     return port;
 }

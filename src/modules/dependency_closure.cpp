@@ -1,6 +1,6 @@
 #include "dependency_closure.h"
 
-#include <map>
+#include <unordered_map>
 #include <optional>
 
 #include "api_set_map.h"
@@ -28,7 +28,9 @@ struct Resolver {
     DependencyClosure* out;
     ModuleSearchFolders folders;
     std::string application_folder;
-    std::map<std::string, std::size_t> loaded;  // lower-case DLL name -> module
+    std::unordered_map<std::string, std::size_t> loaded;  // lower-case DLL name -> module
+    // The folders of the search, in the loader's order.
+    std::vector<std::pair<const std::string*, FoundBy>> search_order;
 
     const ModuleFacts& facts(const std::string& path) { return module_facts(cache, port, path, out->machine); }
     // The entry was read as its path stands, before its machine was known.
@@ -49,36 +51,38 @@ struct Resolver {
         return out->modules.size() - 1;
     }
 
-    // The folders of the search, in the loader's order.
-    std::vector<std::pair<std::string, FoundBy>> search_order() const {
-        std::vector<std::pair<std::string, FoundBy>> order{{application_folder, FoundBy::application_folder},
-                                                           {folders.system, FoundBy::system_folder},
-                                                           {folders.windows, FoundBy::windows_folder},
-                                                           {folders.current, FoundBy::current_folder}};
-        for (const std::string& folder : folders.path) order.emplace_back(folder, FoundBy::path_folder);
-        return order;
+    void set_search_order() {
+        search_order = {{&application_folder, FoundBy::application_folder},
+                        {&folders.system, FoundBy::system_folder},
+                        {&folders.windows, FoundBy::windows_folder},
+                        {&folders.current, FoundBy::current_folder}};
+        for (const std::string& folder : folders.path) search_order.emplace_back(&folder, FoundBy::path_folder);
     }
 
-    // The module a DLL name resolves to for an importer, once per name.
-    std::optional<std::size_t> resolve(const std::string& dll, std::size_t importer, bool delay) {
-        std::string key = lower_ascii(dll);
+    // The module a DLL name (`key`: in lower case) resolves to for an
+    // importer, once per name.
+    std::optional<std::size_t> resolve(const std::string& dll, const std::string& key, std::size_t importer,
+                                       bool delay) {
         if (auto it = loaded.find(key); it != loaded.end()) return it->second;
-        const std::string importer_path = out->modules[importer].path;
         MissingImport missing;
-        missing.importer = importer_path;
-        missing.dll = dll;
-        missing.delay = delay;
         ResolvedModule module;
         module.name = dll;
         module.delay = delay;
-        module.first_importer = importer_path;
+        module.first_importer = out->modules[importer].path;
+        // Filled in only for a DLL that is not found.
+        auto add_missing_dll = [&] {
+            missing.importer = module.first_importer;
+            missing.dll = dll;
+            missing.delay = delay;
+            add_missing(std::move(missing));
+        };
         std::string name = dll;
         if (port.api_sets && is_api_set_name(dll)) {
             std::string host;
-            ApiSetResolution r = resolve_api_set(*port.api_sets, dll, file_name_of(importer_path), &host);
+            ApiSetResolution r = resolve_api_set(*port.api_sets, dll, file_name_of(module.first_importer), &host);
             if (r == ApiSetResolution::no_host) {
                 missing.kind = MissingKind::api_set_without_host;
-                add_missing(std::move(missing));
+                add_missing_dll();
                 return std::nullopt;
             }
             if (r == ApiSetResolution::resolved) {
@@ -89,7 +93,7 @@ struct Resolver {
         }
         std::optional<std::size_t> found = locate(name, importer, module, missing);
         if (!found) {
-            add_missing(std::move(missing));
+            add_missing_dll();
             return std::nullopt;
         }
         loaded[key] = *found;
@@ -104,52 +108,66 @@ struct Resolver {
         return facts.manifest && facts.manifest_may_redirect;
     }
 
-    // A file the run has read already needs no look on disk.
-    bool exists(const std::string& path) {
-        auto known = cache->modules.find(machine_name(out->machine) + "|" + lower_ascii(path));
-        if (known != cache->modules.end() && known->second.readable) return true;
-        return port.file_exists(port.context, path, out->machine);
+    // The facts of the file the search meets at `path`, or null when there
+    // is none. A file the run has read already needs no look on disk.
+    const ModuleFacts* existing(const std::string& path) {
+        auto known = cache->modules.find(module_key(path, out->machine));
+        if (known != cache->modules.end() && known->second.readable) return &known->second;
+        if (!port.file_exists(port.context, path, out->machine)) return nullptr;
+        return &facts(path);
     }
 
     // Finds the file and adds it; fills `missing` when there is none.
     std::optional<std::size_t> locate(const std::string& name, std::size_t importer, ResolvedModule& module,
                                       MissingImport& missing) {
-        auto take = [&](const std::string& path, FoundBy how) {
+        auto take = [&](const std::string& path, FoundBy how, const ModuleFacts& file) {
             module.path = path;
             module.found_by = how;
             module.machine = out->machine;
-            module.import_problem = facts(path).imports.problem;
-            return add_module(std::move(module));
+            module.import_problem = file.imports.problem;
+            std::size_t index = add_module(std::move(module));
+            if (facts_by_module.size() <= index) facts_by_module.resize(index + 1, nullptr);
+            facts_by_module[index] = &file;
+            return index;
         };
         if (port.side_by_side && importer_may_redirect(importer)) {
-            std::string path = port.side_by_side(port.context, module.first_importer, name, out->machine);
-            if (!path.empty()) return take(path, FoundBy::side_by_side);
+            std::string path = port.side_by_side(port.context, module.first_importer, facts_of(importer).shared_context,
+                                                 name, out->machine);
+            if (!path.empty()) return take(path, FoundBy::side_by_side, facts(path));
         }
         if (port.known_dll) {
             std::string path = port.known_dll(port.context, name, out->machine);
-            if (!path.empty()) return take(path, FoundBy::known_dll);
+            if (!path.empty()) return take(path, FoundBy::known_dll, facts(path));
         }
-        for (const auto& [folder, how] : search_order()) {
-            if (folder.empty()) continue;
-            missing.searched.push_back(folder);
-            std::string path = folder + "\\" + name;
-            if (!exists(path)) continue;
-            const ModuleFacts& file = facts(path);
-            if (!file.readable) {
+        // The folders up to the one the search stopped at, for a DLL not found.
+        auto searched_through = [&](std::size_t last) {
+            for (std::size_t step = 0; step <= last && step < search_order.size(); ++step)
+                if (!search_order[step].first->empty()) missing.searched.push_back(*search_order[step].first);
+        };
+        for (std::size_t step = 0; step < search_order.size(); ++step) {
+            const auto& [folder, how] = search_order[step];
+            if (folder->empty()) continue;
+            std::string path = *folder + "\\" + name;
+            const ModuleFacts* file = existing(path);
+            if (!file) continue;
+            if (!file->readable) {
+                searched_through(step);
                 missing.kind = MissingKind::not_readable;
                 missing.passed_over.push_back({path, 0});
                 return std::nullopt;
             }
-            if (file.image && file.machine == out->machine) {
+            if (file->image && file->machine == out->machine) {
                 module.passed_over = missing.passed_over;
-                return take(path, how);
+                return take(path, how, *file);
             }
-            missing.passed_over.push_back({path, file.image ? file.machine : std::uint16_t{0}});
+            missing.passed_over.push_back({path, file->image ? file->machine : std::uint16_t{0}});
             if (!port.skip_other_machine) {
+                searched_through(step);
                 missing.kind = MissingKind::other_machine;
                 return std::nullopt;
             }
         }
+        searched_through(search_order.size());
         missing.kind = MissingKind::dll;
         return std::nullopt;
     }
@@ -165,7 +183,7 @@ struct Resolver {
         if (lookup.match == ExportMatch::forwarded && depth < MAX_FORWARDS) {
             auto forward = parse_forwarder(lookup.forwarder);
             if (forward) {
-                auto next = resolve(forward->dll, target, delay);
+                auto next = resolve(forward->dll, lower_ascii(forward->dll), target, delay);
                 if (next) check_symbol(*next, forward->symbol, importer, delay, depth + 1, target, &symbol);
                 return;
             }
@@ -181,12 +199,17 @@ struct Resolver {
             add_missing_symbol(target, symbol, importer, delay, 0, nullptr);
             return;
         }
-        std::optional<std::size_t> next;
-        if (auto it = loaded.find(open.forward_key); it != loaded.end())
-            next = it->second;
-        else
-            next = resolve(open.forward->dll, target, delay);
-        if (next) check_symbol(*next, open.forward->symbol, importer, delay, 1, target, &symbol);
+        std::optional<std::size_t> next = resolve(open.forward->dll, open.forward_key, target, delay);
+        if (!next) return;
+        // Most forwarders name a function their DLL exports outright: once
+        // seen in a file, it needs no look-up there again.
+        const ModuleFacts& file = facts_of(*next);
+        if (open.forward_found_in == &file) return;
+        if (find_export(file.exports, open.forward->symbol).match == ExportMatch::found) {
+            open.forward_found_in = &file;
+            return;
+        }
+        check_symbol(*next, open.forward->symbol, importer, delay, 1, target, &symbol);
     }
 
     void add_missing_symbol(std::size_t target, const ImportedSymbol& symbol, std::size_t importer, bool delay,
@@ -203,27 +226,6 @@ struct Resolver {
         add_missing(std::move(missing));
     }
 
-    // The functions of the importer's import at `place` that the target
-    // does not export outright, worked out once per pair of files in the run.
-    const std::vector<OpenImport>& symbols_to_follow(std::size_t importer, std::size_t place, std::size_t target) {
-        auto key = std::make_tuple(&facts_of(importer), place, &facts_of(target));
-        auto found = cache->symbols_to_follow.find(key);
-        if (found != cache->symbols_to_follow.end()) return found->second;
-        const ImportedModule& imported = facts_of(importer).imports.modules[place];
-        const ExportTable& exports = facts_of(target).exports;
-        std::vector<OpenImport> open;
-        for (std::uint32_t s = 0; s < imported.symbols.size(); ++s) {
-            ExportLookup lookup = find_export(exports, imported.symbols[s]);
-            if (lookup.match == ExportMatch::found) continue;
-            OpenImport item;
-            item.symbol = s;
-            if (lookup.match == ExportMatch::forwarded) item.forward = parse_forwarder(lookup.forwarder);
-            if (item.forward) item.forward_key = lower_ascii(item.forward->dll);
-            open.push_back(std::move(item));
-        }
-        return cache->symbols_to_follow.emplace(key, std::move(open)).first->second;
-    }
-
     enum class Imports { immediate, delayed, all };
 
     void visit(std::size_t index, Imports which, bool delay) {
@@ -237,14 +239,15 @@ struct Resolver {
             add_missing(std::move(missing));
         }
         // The cache's entries stay where they are while resolving adds others.
+        std::vector<ImportFollowed>& followed = imports_followed(cache, file);
         for (std::size_t place = 0; place < file.imports.modules.size(); ++place) {
             const ImportedModule& imported = file.imports.modules[place];
             if ((which == Imports::immediate && imported.delay) || (which == Imports::delayed && !imported.delay))
                 continue;
             bool needed_late = delay || imported.delay;
-            auto target = resolve(imported.dll, index, needed_late);
+            auto target = resolve(imported.dll, followed[place].dll_key, index, needed_late);
             if (!target) continue;
-            for (const OpenImport& open : symbols_to_follow(index, place, *target))
+            for (const OpenImport& open : open_imports(&followed[place], imported, facts_of(*target)))
                 follow_open(*target, imported.symbols[open.symbol], open, index, needed_late);
         }
     }
@@ -279,7 +282,8 @@ DependencyClosure resolve_dependency_closure(const std::string& entry_path, cons
         return out;
     }
     out.machine = entry.machine;
-    Resolver resolver{port, cache, &out, port.folders(port.context, out.machine), folder_of(entry_path), {}, {}};
+    Resolver resolver{port, cache, &out, port.folders(port.context, out.machine), folder_of(entry_path), {}, {}, {}};
+    resolver.set_search_order();
     ResolvedModule first;
     first.name = file_name_of(entry_path);
     first.path = entry_path;

@@ -70,9 +70,19 @@ ExportLookup find_export(const ExportTable& table, const ImportedSymbol& symbol)
         std::uint32_t index = static_cast<std::uint32_t>(symbol.ordinal) - table.ordinal_base;
         if (symbol.ordinal >= table.ordinal_base && index < table.functions.size()) f = &table.functions[index];
     } else {
-        auto it = std::lower_bound(table.names.begin(), table.names.end(), symbol.name,
-                                   [](const auto& entry, const std::string& name) { return entry.first < name; });
-        if (it != table.names.end() && it->first == symbol.name) f = &table.functions[it->second];
+        // The importer's hint is the name's place in the exporter's (sorted)
+        // list when it was linked; where it still is, and is the first entry
+        // of that name, it is what the search below would find.
+        std::size_t hint = symbol.ordinal;
+        const auto& names = table.names;
+        if (hint < names.size() && names[hint].first == symbol.name &&
+            (hint == 0 || names[hint - 1].first != symbol.name)) {
+            f = &table.functions[names[hint].second];
+        } else {
+            auto it = std::lower_bound(names.begin(), names.end(), symbol.name,
+                                       [](const auto& entry, const std::string& name) { return entry.first < name; });
+            if (it != names.end() && it->first == symbol.name) f = &table.functions[it->second];
+        }
     }
     if (!f || (f->rva == 0 && f->forwarder.empty())) return {};
     if (!f->forwarder.empty()) return {ExportMatch::forwarded, f->forwarder};

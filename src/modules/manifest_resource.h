@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "../files/pe_bytes.h"
 #include "pe_layout.h"
 
@@ -11,3 +14,14 @@
 // text that is not plain 8-bit, such as UTF-16) answers yes, so that the
 // caller asks the platform as before.
 bool manifest_may_redirect_dlls(PeFile file, const PeLayout& layout);
+
+// What the manifests named 1 and 2 tell about the module's activation
+// context: whether it may redirect a DLL (as above) and, when it may, the
+// key its DLL answers can be shared by: the manifests' texts without the
+// module's own identity (manifest_identity.h). No key when any of them could
+// not be read that way: that module's context is its own.
+struct ContextManifests {
+    bool may_redirect = false;
+    std::optional<std::string> shared_key;
+};
+ContextManifests read_context_manifests(PeFile file, const PeLayout& layout);

@@ -34,9 +34,11 @@ struct ModulePort {
     std::string (*known_dll)(void* context, const std::string& name, std::uint16_t machine) = nullptr;
     ModuleSearchFolders (*folders)(void* context, std::uint16_t machine) = nullptr;
     // The file the importer's side-by-side manifest names for the DLL, or
-    // empty. May be null: then no DLL is found that way.
-    std::string (*side_by_side)(void* context, const std::string& importer, const std::string& dll,
-                                std::uint16_t machine) = nullptr;
+    // empty. May be null: then no DLL is found that way. `shared_context`:
+    // the importer's ModuleFacts::shared_context; importers of one folder
+    // and machine with the same one (not empty) get the same answers.
+    std::string (*side_by_side)(void* context, const std::string& importer, const std::string& shared_context,
+                                const std::string& dll, std::uint16_t machine) = nullptr;
     // The schema API set names resolve through; null: none.
     const ApiSetMap* api_sets = nullptr;
     // Wine's loader passes over a DLL of the other machine and searches on;

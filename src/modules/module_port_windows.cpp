@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "../files/wow64_paths_windows.h"
 #include "../files/file_queries_windows.h"
@@ -158,18 +160,31 @@ std::string known_dll(void* context, const std::string& name, std::uint16_t mach
 
 // The activation context an importer's own manifest makes: the one a
 // program's start (resource 1) or a DLL's load (resource 2) would activate.
+// Importers whose contexts answer alike share one: those of one folder and
+// machine whose manifests differ in their own identity alone (the context's
+// DLLs come from the manifests' <file> and <dependency> elements, found in
+// the store or below that folder); any other importer has its own.
 class ImporterContexts {
 public:
     ~ImporterContexts() {
-        for (auto& entry : contexts_)
-            if (entry.second != INVALID_HANDLE_VALUE) ReleaseActCtx(entry.second);
+        for (HANDLE context : contexts_)
+            if (context != INVALID_HANDLE_VALUE) ReleaseActCtx(context);
     }
-    HANDLE of(const std::string& importer, std::uint16_t machine) {
-        std::string key = machine_name(machine) + "|" + lower_ascii(importer);
-        auto found = contexts_.find(key);
-        if (found != contexts_.end()) return found->second;
+    // The context's number for the importer, made from its manifest when it
+    // is the first of its kind.
+    std::size_t of(const std::string& importer, const std::string& shared, std::uint16_t machine) {
+        std::string key = machine_name(machine) + "|" + lower_ascii(shared.empty() ? importer : folder_of(importer));
+        if (!shared.empty()) key += "|" + shared;
+        auto found = numbers_.find(key);
+        if (found != numbers_.end()) return found->second;
+        contexts_.push_back(made_from(importer, machine));
+        return numbers_.emplace(std::move(key), contexts_.size() - 1).first->second;
+    }
+    HANDLE handle(std::size_t number) const { return contexts_[number]; }
+
+private:
+    static HANDLE made_from(const std::string& importer, std::uint16_t machine) {
         WideText path = readable_path(importer, machine);
-        HANDLE context = INVALID_HANDLE_VALUE;
         for (ULONG_PTR resource : {ULONG_PTR{1}, ULONG_PTR{2}}) {
             ACTCTXW request{};
             request.cbSize = sizeof request;
@@ -181,15 +196,14 @@ public:
                 machine == MACHINE_I386 ? PROCESSOR_ARCHITECTURE_INTEL : PROCESSOR_ARCHITECTURE_AMD64;
             request.lpSource = path.c_str();
             request.lpResourceName = MAKEINTRESOURCEW(resource);
-            context = CreateActCtxW(&request);
-            if (context != INVALID_HANDLE_VALUE) break;
+            HANDLE context = CreateActCtxW(&request);
+            if (context != INVALID_HANDLE_VALUE) return context;
         }
-        contexts_.emplace(key, context);
-        return context;
+        return INVALID_HANDLE_VALUE;
     }
 
-private:
-    std::map<std::string, HANDLE> contexts_;
+    std::map<std::string, std::size_t> numbers_;
+    std::vector<HANDLE> contexts_;
 };
 
 // Wine builds an assembly's "*" architecture from the process's own and
@@ -210,27 +224,26 @@ std::string store_build_for(const std::string& path, std::uint16_t machine) {
 // A DLL that the importer's manifest redirects (common controls 6, a
 // private assembly) is where the platform's search finds it while that
 // context is active.
-std::string side_by_side_found(ImporterContexts& contexts, const std::string& importer, const std::string& dll,
-                               std::uint16_t machine);
+std::string side_by_side_found(HANDLE context, const std::string& dll, std::uint16_t machine);
 
-// Each answer is kept for the run: a DLL that many closures import asks
-// the importer's context once.
-std::string side_by_side(void*, const std::string& importer, const std::string& dll, std::uint16_t machine) {
+// Each answer is kept for the run, by context: a DLL that many closures
+// import asks each context once.
+std::string side_by_side(void*, const std::string& importer, const std::string& shared, const std::string& dll,
+                         std::uint16_t machine) {
     static ImporterContexts contexts;
-    static std::map<std::string, std::string> answers;
+    static std::map<std::pair<std::size_t, std::string>, std::string> answers;
     static std::mutex lock;
     std::lock_guard<std::mutex> held(lock);
-    std::string key = machine_name(machine) + "|" + lower_ascii(importer) + "|" + lower_ascii(dll);
+    std::size_t context = contexts.of(importer, shared, machine);
+    auto key = std::make_pair(context, lower_ascii(dll));
     auto known = answers.find(key);
     if (known != answers.end()) return known->second;
-    std::string found = side_by_side_found(contexts, importer, dll, machine);
+    std::string found = side_by_side_found(contexts.handle(context), dll, machine);
     answers.emplace(std::move(key), found);
     return found;
 }
 
-std::string side_by_side_found(ImporterContexts& contexts, const std::string& importer, const std::string& dll,
-                               std::uint16_t machine) {
-    HANDLE context = contexts.of(importer, machine);
+std::string side_by_side_found(HANDLE context, const std::string& dll, std::uint16_t machine) {
     if (context == INVALID_HANDLE_VALUE) return {};
     ULONG_PTR cookie = 0;
     if (!ActivateActCtx(context, &cookie)) return {};

@@ -66,6 +66,35 @@ TEST_P(DependencyFixtures, ProgramImportsEveryKindOfImport) {
     }
 }
 
+// An imported name carries a hint, its place in the exporter's sorted names
+// when it was linked. It is tried first; where it misleads (another name, a
+// later entry of the same name, past the list) the search still gives the
+// first entry of that name.
+TEST(ExportLookup, HintFirstThenTheSearch) {
+    ExportTable table;
+    table.image = true;
+    table.functions = {{0x1000, ""}, {0, "other.Beta"}, {0x3000, ""}, {0x4000, ""}};
+    table.names = {{"Alpha", 0}, {"Beta", 1}, {"Beta", 2}, {"Gamma", 3}};
+    const struct {
+        const char* name;
+        std::uint16_t hint;
+        ExportMatch match;
+    } cases[] = {
+        {"Alpha", 0, ExportMatch::found},   {"Alpha", 3, ExportMatch::found},
+        {"Gamma", 3, ExportMatch::found},   {"Gamma", 0, ExportMatch::found},
+        {"Gamma", 999, ExportMatch::found}, {"Beta", 1, ExportMatch::forwarded},
+        // The second entry of that name is not the one the loader's search finds.
+        {"Beta", 2, ExportMatch::forwarded}, {"Beta", 3, ExportMatch::forwarded},
+        {"Delta", 3, ExportMatch::missing},  {"Delta", 0, ExportMatch::missing},
+        {"gamma", 3, ExportMatch::missing},
+    };
+    for (const auto& c : cases) {
+        ExportLookup lookup = find_export(table, ImportedSymbol{c.name, c.hint, false});
+        EXPECT_EQ(lookup.match, c.match) << c.name << " at " << c.hint;
+        if (c.match == ExportMatch::forwarded) EXPECT_EQ(lookup.forwarder, "other.Beta") << c.name << " at " << c.hint;
+    }
+}
+
 TEST_P(DependencyFixtures, ExportsByNameOrdinalAndForwarder) {
     std::string lib = module("dep_lib.dll");
     ExportTable table = read_export_table(pe_of(lib));
