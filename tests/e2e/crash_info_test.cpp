@@ -51,27 +51,6 @@ pfs::path store_folder(CrashStore store) {
                                                                                                : "ReportQueue");
 }
 
-// UTF-8 text (characters of the Basic Multilingual Plane) as UTF-16LE bytes.
-std::string crash_utf16le(const std::string& utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        unsigned code = c;
-        std::size_t n = 1;
-        if (c >= 0xE0) {
-            code = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
-            n = 3;
-        } else if (c >= 0xC0) {
-            code = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
-            n = 2;
-        }
-        out += static_cast<char>(code & 0xFF);
-        out += static_cast<char>(code >> 8);
-        i += n;
-    }
-    return out;
-}
-
 // The fields the platform documents for an application crash, as the
 // service writes them; `loaded` are LoadedModule[0], [1], ...
 struct Crash {
@@ -103,7 +82,7 @@ std::string wer_bytes(const Crash& c) {
     lines.push_back({"AppPath", c.path});
     std::string text;
     for (const auto& [key, value] : lines) text += key + "=" + value + "\r\n";
-    return "\xFF\xFE" + crash_utf16le(text);
+    return "\xFF\xFE" + utf16le(text);
 }
 
 // Report folders made in the prefix's stores, removed with their files.

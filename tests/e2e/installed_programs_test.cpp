@@ -25,27 +25,6 @@ std::string in_programs_prefix(const std::string& command) {
     return output_of(line + "WINEDEBUG=-all " + command + " 2>/dev/null");
 }
 
-// UTF-8 text (characters of the Basic Multilingual Plane) as UTF-16LE bytes.
-std::string utf16le(const std::string& utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        unsigned code = c;
-        std::size_t n = 1;
-        if (c >= 0xE0) {
-            code = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
-            n = 3;
-        } else if (c >= 0xC0) {
-            code = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
-            n = 2;
-        }
-        out += static_cast<char>(code & 0xFF);
-        out += static_cast<char>(code >> 8);
-        i += n;
-    }
-    return out;
-}
-
 void import_programs(const std::string& text) {
     std::string path =
         std::filesystem::temp_directory_path() / ("wzinfo-programs-" + std::to_string(getpid()) + ".reg");

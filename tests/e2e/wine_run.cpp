@@ -87,6 +87,26 @@ std::string read_file_bytes(const std::string& host_path) {
     return s.str();
 }
 
+std::string utf16le(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        unsigned code = c;
+        std::size_t n = 1;
+        if (c >= 0xE0) {
+            code = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
+            n = 3;
+        } else if (c >= 0xC0) {
+            code = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
+            n = 2;
+        }
+        out += static_cast<char>(code & 0xFF);
+        out += static_cast<char>(code >> 8);
+        i += n;
+    }
+    return out;
+}
+
 std::string report_body(const ToolRun& run) {
     std::string report = mask_time(run.report);
     const std::string created = "Created  : <time>\r\n\r\n";

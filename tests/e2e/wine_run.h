@@ -114,6 +114,10 @@ bool shown_first(const std::string& shown_list, const std::string& id);
 // A host file's bytes; empty when it cannot be read.
 std::string read_file_bytes(const std::string& host_path);
 
+// UTF-8 text (characters of the Basic Multilingual Plane) as UTF-16LE
+// bytes, no byte-order mark: the files the platform writes in UTF-16.
+std::string utf16le(const std::string& utf8);
+
 // The SHA-256 of a host file as the system's sha256sum gives it (lower-case
 // hex); empty when it cannot be computed.
 std::string sha256sum_of(const std::string& host_path);
