@@ -23,6 +23,7 @@
 #include "modules/export_table.h"
 #include "modules/import_table.h"
 #include "modules/module_names.h"
+#include "modules/api_set_map_windows.h"
 #include "modules/module_port_windows.h"
 #include "text/text_codec.h"
 #include "text/utf8.h"

@@ -13,6 +13,7 @@
 #include "../files/wow64_paths_windows.h"
 #include "../files/file_queries_windows.h"
 #include "../text/utf8.h"
+#include "api_set_map_windows.h"
 #include "module_names.h"
 #include "pe_layout.h"
 
@@ -261,34 +262,6 @@ std::string side_by_side_found(HANDLE context, const std::string& dll, std::uint
 }
 
 }  // namespace
-
-const ApiSetMap& process_api_set_map() {
-    static const ApiSetMap map = [] {
-        ApiSetMap parsed;
-        // The PEB's ApiSetMap field, where every Windows 10 and later (and
-        // Wine) keeps the schema mapped for the whole life of the process.
-#ifdef _WIN64
-        constexpr std::size_t API_SET_MAP_AT = 0x68;
-#else
-        constexpr std::size_t API_SET_MAP_AT = 0x38;
-#endif
-        using QueryProcess = LONG(NTAPI*)(HANDLE, PROCESSINFOCLASS, void*, ULONG, ULONG*);
-        auto query = reinterpret_cast<QueryProcess>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
-        PROCESS_BASIC_INFORMATION basic{};
-        if (!query || query(GetCurrentProcess(), ProcessBasicInformation, &basic, sizeof basic, nullptr) < 0)
-            return parsed;
-        auto* peb = reinterpret_cast<const unsigned char*>(basic.PebBaseAddress);
-        const std::uint8_t* schema = peb ? *reinterpret_cast<const std::uint8_t* const*>(peb + API_SET_MAP_AT) : nullptr;
-        if (!schema) return parsed;
-        std::uint32_t size = 0;
-        std::memcpy(&size, schema + 4, sizeof size);
-        constexpr std::uint32_t MAX_SCHEMA_BYTES = 16u << 20;
-        if (size >= 28 && size <= MAX_SCHEMA_BYTES) parse_api_set_schema(schema, size, &parsed);
-        return parsed;
-    }();
-    return map;
-}
 
 ModulePort platform_module_port() {
     ModulePort port;

@@ -11,6 +11,7 @@
 
 #include "modules/dependency_closure.h"
 #include "modules/module_names.h"
+#include "modules/api_set_map_windows.h"
 #include "modules/module_port_windows.h"
 #include "modules/pe_layout.h"
 #include "temp_folder.h"
