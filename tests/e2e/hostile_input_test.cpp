@@ -379,44 +379,18 @@ TEST(LongExpansions, StayAsWrittenAndTheRunGoesOn) {
 // A file that another Windows program holds open.
 class Holder {
 public:
-    Holder(const RunFolder& folder, const std::string& file, const char* mode) {
-        std::string tool = (fs::path(WZINFO_DIST_DIR).parent_path() / "win64/fixtures/tools/hold_file.exe").string();
-        fs::copy_file(tool, folder.path() + "/hold_file.exe", fs::copy_options::overwrite_existing);
-        std::string command = "cd '" + folder.path() + "' && WINEDEBUG=-all WINEPREFIX='" +
-                              std::string(WZINFO_WINEPREFIX) + "' wine hold_file.exe '" + file + "' " + mode;
-        int to_child[2], from_child[2];
-        // Close-on-exec: a program started later (the run, another holder, or
-        // the explorer.exe that Wine starts with the first of them and keeps
-        // for the server's life) must not inherit the end that lets the
-        // holder go, or the holder never sees the end of its input.
-        if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(to_child[0], 0);
-            dup2(from_child[1], 1);
-            close(to_child[1]);
-            close(from_child[0]);
-            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(to_child[0]);
-        close(from_child[1]);
-        input_ = to_child[1];
-        char buffer[16] = {};
-        ssize_t n = read(from_child[0], buffer, sizeof buffer - 1);
-        held_ = n > 0 && std::strncmp(buffer, "held", 4) == 0;
-        close(from_child[0]);
-    }
-    ~Holder() {
-        if (input_ >= 0) close(input_);  // the holder lets go at end of input
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    }
-    bool held() const { return held_; }
+    Holder(const RunFolder& folder, const std::string& file, const char* mode)
+        : program_(with_holder(folder), "hold_file.exe '" + file + "' " + mode) {}
+    bool held() const { return program_.first_output().compare(0, 4, "held") == 0; }
 
 private:
-    pid_t pid_ = -1;
-    int input_ = -1;
-    bool held_ = false;
+    // The folder, with the holding tool copied into it.
+    static std::string with_holder(const RunFolder& folder) {
+        std::string tool = (fs::path(WZINFO_DIST_DIR).parent_path() / "win64/fixtures/tools/hold_file.exe").string();
+        fs::copy_file(tool, folder.path() + "/hold_file.exe", fs::copy_options::overwrite_existing);
+        return folder.path();
+    }
+    WaitingProgram program_;
 };
 
 // What the system says of a file that another program holds (FormatMessage

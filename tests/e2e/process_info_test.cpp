@@ -30,36 +30,15 @@ pfs::path process_builds() { return pfs::path(WZINFO_DIST_DIR).parent_path(); }
 // A fixture program that keeps a module loaded until the object goes.
 class LoadedModule {
 public:
-    LoadedModule(const RunFolder& folder, const std::string& program, const std::string& module) {
-        std::string command = "cd '" + folder.path() + "' && WINEDEBUG=-all WINEPREFIX='" +
-                              std::string(WZINFO_WINEPREFIX) + "' wine '" + program + "' '" + module + "'";
-        int to_child[2], from_child[2];
-        // Close-on-exec, so that no later program keeps the input open.
-        if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(to_child[0], 0);
-            dup2(from_child[1], 1);
-            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(to_child[0]);
-        close(from_child[1]);
-        input_ = to_child[1];
-        char buffer[32] = {};
-        ssize_t n = read(from_child[0], buffer, sizeof buffer - 1);
-        if (n > 7 && std::strncmp(buffer, "loaded ", 7) == 0) windows_pid_ = std::stoul(buffer + 7);
-        close(from_child[0]);
-    }
-    ~LoadedModule() {
-        if (input_ >= 0) close(input_);
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    LoadedModule(const RunFolder& folder, const std::string& program, const std::string& module)
+        : program_(folder.path(), "'" + program + "' '" + module + "'") {
+        const std::string& said = program_.first_output();
+        if (said.size() > 7 && said.compare(0, 7, "loaded ") == 0) windows_pid_ = std::stoul(said.substr(7));
     }
     unsigned long windows_pid() const { return windows_pid_; }
 
 private:
-    pid_t pid_ = -1;
-    int input_ = -1;
+    WaitingProgram program_;
     unsigned long windows_pid_ = 0;
 };
 

@@ -107,6 +107,38 @@ std::string utf16le(const std::string& utf8) {
     return out;
 }
 
+WaitingProgram::WaitingProgram(const std::string& folder, const std::string& command_line) {
+    std::string command = "cd '" + folder + "' && WINEDEBUG=-all WINEPREFIX='" + std::string(WZINFO_WINEPREFIX) +
+                          "' wine " + command_line;
+    int to_child[2], from_child[2];
+    // Close-on-exec: a program started later (the run, another waiting
+    // program, or the explorer.exe that Wine starts with the first of them
+    // and keeps for the server's life) must not inherit the end that lets
+    // this one go, or it never sees the end of its input.
+    if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(to_child[0], 0);
+        dup2(from_child[1], 1);
+        close(to_child[1]);
+        close(from_child[0]);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    input_ = to_child[1];
+    char buffer[64] = {};
+    ssize_t n = read(from_child[0], buffer, sizeof buffer - 1);
+    if (n > 0) first_output_.assign(buffer, static_cast<std::size_t>(n));
+    close(from_child[0]);
+}
+
+WaitingProgram::~WaitingProgram() {
+    if (input_ >= 0) close(input_);  // the program lets go at the end of its input
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+}
+
 std::string report_body(const ToolRun& run) {
     std::string report = mask_time(run.report);
     const std::string created = "Created  : <time>\r\n\r\n";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -113,6 +115,26 @@ bool shown_first(const std::string& shown_list, const std::string& id);
 
 // A host file's bytes; empty when it cannot be read.
 std::string read_file_bytes(const std::string& host_path);
+
+// A Windows program run in the folder under the test prefix's Wine that
+// holds on (a file open, a module loaded) until its standard input ends:
+// it has told what it holds in the first line it writes, and it lets go
+// when the object goes.
+class WaitingProgram {
+public:
+    // command_line: the program and its arguments, quoted for sh.
+    WaitingProgram(const std::string& folder, const std::string& command_line);
+    ~WaitingProgram();
+    WaitingProgram(const WaitingProgram&) = delete;
+    WaitingProgram& operator=(const WaitingProgram&) = delete;
+    // What it wrote first (up to 63 bytes); "" when it wrote nothing.
+    const std::string& first_output() const { return first_output_; }
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    std::string first_output_;
+};
 
 // UTF-8 text (characters of the Basic Multilingual Plane) as UTF-16LE
 // bytes, no byte-order mark: the files the platform writes in UTF-16.
