@@ -1,6 +1,7 @@
 // The readers of both report kinds on the lines that are hard to take apart,
 // and on input that is no report; the core bits of the CPUID dump.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -270,9 +271,10 @@ TEST(CompareReader, ReadingStopsAtTheSizeLimit) {
     std::string report = "VO Deze v1.0.3.1\r\n\r\nCreated  : x\r\n\r\nFile info\r\n\r\n";
     for (int n = 0; report.size() < LIMIT - 100; ++n) report += "C:\\m" + std::to_string(n) + ".dll\tNot found\r\n";
     report.append(LIMIT - report.size(), '\n');
-    std::string dir = ::testing::TempDir();
-    std::string at_limit = dir + "/wzcompare_at_limit.txt", past_limit = dir + "/wzcompare_past_limit.txt";
-    std::string blanks_then_json = dir + "/wzcompare_blanks.json";
+    // The process's own names: two checkouts' tests may run at once.
+    std::string dir = ::testing::TempDir() + "/" + std::to_string(getpid());
+    std::string at_limit = dir + "_wzcompare_at_limit.txt", past_limit = dir + "_wzcompare_past_limit.txt";
+    std::string blanks_then_json = dir + "_wzcompare_blanks.json";
     std::ofstream(at_limit, std::ios::binary) << report;
     std::ofstream(past_limit, std::ios::binary) << report << '\n';
     std::ofstream(blanks_then_json, std::ios::binary)
@@ -310,7 +312,7 @@ TEST(CompareReader, ReadingStopsAtTheSizeLimit) {
          [&](auto* b, auto* e) { return read_report_file(blanks_then_json.c_str(), b, e, LIMIT); },
          ReportRead::read, ""},
         {"a missing file",
-         [&](auto* b, auto* e) { return read_report_file((dir + "/wzcompare_missing.txt").c_str(), b, e); },
+         [&](auto* b, auto* e) { return read_report_file((dir + "_wzcompare_missing.txt").c_str(), b, e); },
          ReportRead::unreadable, "No such file"},
     };
     for (const auto& c : cases) {

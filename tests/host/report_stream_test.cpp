@@ -3,6 +3,7 @@
 // lines cross the reader's blocks. Input that is too large, endless or no
 // report is refused with the reason the whole-bytes reading gives.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string report_temp_file(const std::string& name, const std::string& bytes) {
-    std::string path = ::testing::TempDir() + "/" + name;
+    // The process's own name: two checkouts' tests may run at once.
+    std::string path = ::testing::TempDir() + "/" + std::to_string(getpid()) + "_" + name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
